@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test. Under
+# CI=true the tests run a second time under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets run for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+if [ "${CI:-}" = "true" ]; then
+  cmake -S . -B build-sanitize -G Ninja -DTAVREL_SANITIZE=ON -DTAVREL_BUILD_BENCH=OFF
+  cmake --build build-sanitize -j "$jobs"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
+
+  if [ -x scripts/fuzz.sh ]; then
+    scripts/fuzz.sh
+  fi
+fi
