@@ -7,7 +7,7 @@ packages=(
   libboost-dev libboost-date-time-dev nlohmann-json3-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-texgyre
-  python3 zip unzip locales shared-mime-info libglib2.0-bin
+  python3 zip unzip locales shared-mime-info libglib2.0-bin libclang-rt-14-dev
 )
 
 missing=()
