@@ -1,0 +1,29 @@
+#include "kernel/MacOSIDGenerator.h"
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <cctype>
+#include <exception>
+
+std::string MacOSIDGenerator::generateID()
+{
+    try
+    {
+        boost::uuids::random_generator generator;
+        std::string text = boost::uuids::to_string(generator());
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+}
+
+ITLIDGenerator* getIDGenerator()
+{
+    static MacOSIDGenerator generator;
+    return &generator;
+}
