@@ -1,0 +1,164 @@
+#include "kernel/TLBacklogDB.h"
+
+#include <memory>
+#include <set>
+
+#include "kernel/ISerializeContext.h"
+#include "kernel/TLDocument.h"
+#include "kernel/TLProject.h"
+#include "kernel/TLUndoCommand_Project_Add_Backlog.h"
+#include "kernel/TLUndoCommand_Project_Edit_Backlog.h"
+#include "kernel/TLUndoCommand_Project_Remove_Backlog.h"
+
+TLBacklogDB::TLBacklogDB(TLDocument* document) : m_pDocument(document) {}
+
+void TLBacklogDB::send(ITLUndoCommand* command)
+{
+    std::unique_ptr<ITLUndoCommand> owned(command);
+    if (m_pDocument)
+        m_pDocument->onCommand(owned.release());
+}
+
+void TLBacklogDB::add(const TLBacklogItem& entry)
+{
+    // Recording a duplicate would let its undo delete the stored entry.
+    if (find(entry.getItemID()))
+        return;
+    send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
+    m_records.insert(entry);
+}
+
+bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
+{
+    auto& byID = m_records.get<by_item_id>();
+    auto it = byID.find(id);
+    if (it == byID.end())
+        return false;
+    if (entry.getItemID() != id && byID.find(entry.getItemID()) != byID.end())
+        return false;
+    send(new TLUndoCommand_Project_Edit_Backlog(this, BacklogItem, *it, entry));
+    if (it->getProjectID() == entry.getProjectID() && it->getPriority() == entry.getPriority())
+    {
+        byID.replace(it, entry);
+    }
+    else
+    {
+        // Re-inserted so that it follows the entries already holding the new
+        // keys, rather than keeping a place that may merely still fit.
+        byID.erase(it);
+        m_records.insert(entry);
+    }
+    return true;
+}
+
+bool TLBacklogDB::remove(const std::string& id)
+{
+    auto& byID = m_records.get<by_item_id>();
+    auto it = byID.find(id);
+    if (it == byID.end())
+        return false;
+    send(new TLUndoCommand_Project_Remove_Backlog(this, BacklogItem, *it));
+    byID.erase(it);
+    return true;
+}
+
+const TLBacklogItem* TLBacklogDB::find(const std::string& id) const
+{
+    const auto& byID = m_records.get<by_item_id>();
+    auto it = byID.find(id);
+    return it == byID.end() ? nullptr : &*it;
+}
+
+TLBacklogDB::Records TLBacklogDB::itemsOfProject(const std::string& projectID) const
+{
+    Records result;
+    auto range = m_records.get<by_project_id>().equal_range(projectID);
+    for (auto it = range.first; it != range.second; ++it)
+        result.insert(*it);
+    return result;
+}
+
+bool TLBacklogDB::writeGroup(ISerializeContext* context, const std::string& projectID) const
+{
+    bool result = true;
+    context->beginWrite(Project, TLScopeKind_Object);
+    context->writeString(OwnerID, projectID);
+    context->beginWrite(ItemsArray, TLScopeKind_Array);
+    auto range = m_records.get<by_project_id>().equal_range(projectID);
+    for (auto it = range.first; it != range.second; ++it)
+        result = it->write(context) && result;
+    context->endWrite();
+    context->endWrite();
+    return result;
+}
+
+bool TLBacklogDB::serialize(ISerializeContext* context)
+{
+    std::set<std::string> projects;
+    for (const TLBacklogItem& entry : m_records)
+        projects.insert(entry.getProjectID());
+    bool result = true;
+    context->beginWrite(BacklogList, TLScopeKind_Object);
+    context->beginWrite(ProjectsArray, TLScopeKind_Array);
+    for (const std::string& projectID : projects)
+        result = writeGroup(context, projectID) && result;
+    context->endWrite();
+    context->endWrite();
+    return result;
+}
+
+bool TLBacklogDB::serializeProject(ISerializeContext* context, TLProject* project) const
+{
+    context->beginWrite(BacklogList, TLScopeKind_Object);
+    context->beginWrite(ProjectsArray, TLScopeKind_Array);
+    const bool result = writeGroup(context, project ? project->getID() : std::string());
+    context->endWrite();
+    context->endWrite();
+    return result;
+}
+
+bool TLBacklogDB::deserialize(ISerializeContext* context)
+{
+    const int version = context->formatVersion();
+    if (version < 6)
+        return false;
+    if (!context->beginRead(BacklogList))
+        return false;
+    if (!context->beginRead(ProjectsArray))
+    {
+        context->endRead();
+        return true;
+    }
+    bool result = true;
+    const int groups = context->arraySize();
+    for (int g = 0; g < groups; ++g)
+    {
+        if (!context->beginReadElement(g))
+            continue;
+        // Version 6 named the owner "ID".
+        std::string owner;
+        context->readString(version < 7 ? ID : OwnerID, owner);
+        if (context->beginRead(ItemsArray))
+        {
+            const int count = context->arraySize();
+            for (int i = 0; i < count; ++i)
+            {
+                TLBacklogItem entry;
+                const bool read = entry.deserialize(context, i);
+                entry.setProjectID(owner);
+                add(entry);
+                result = result && read;
+            }
+            context->endRead();
+        }
+        context->endRead();
+    }
+    context->endRead();
+    context->endRead();
+    return result;
+}
+
+IOwner* TLBacklogDB::getOwner()
+{
+    return m_pDocument;
+}

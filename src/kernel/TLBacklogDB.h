@@ -1,0 +1,79 @@
+#pragma once
+
+#include <boost/multi_index/mem_fun.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/tag.hpp>
+#include <boost/multi_index_container.hpp>
+#include <functional>
+#include <string>
+
+#include "kernel/IDriven.h"
+#include "kernel/ISerializable.h"
+#include "kernel/TLBacklogItem.h"
+
+class ITLUndoCommand;
+class TLDocument;
+class TLProject;
+
+// All backlog entries of a document, indexed by project, by entry identifier
+// (unique) and by priority (highest first). Every change is sent to the
+// document as a command.
+class TLBacklogDB : public ISerializable, public IDriven
+{
+public:
+    struct by_project_id {};
+    struct by_item_id {};
+    struct by_priority {};
+
+    // Equal keys of the non-unique indices keep their insertion order.
+    using Records = boost::multi_index_container<
+        TLBacklogItem,
+        boost::multi_index::indexed_by<
+            boost::multi_index::ordered_non_unique<
+                boost::multi_index::tag<by_project_id>,
+                boost::multi_index::const_mem_fun<TLBacklogItem, const std::string&,
+                                                  &TLBacklogItem::getProjectID>>,
+            boost::multi_index::ordered_unique<
+                boost::multi_index::tag<by_item_id>,
+                boost::multi_index::const_mem_fun<TLBacklogItem, const std::string&,
+                                                  &TLBacklogItem::getItemID>>,
+            boost::multi_index::ordered_non_unique<
+                boost::multi_index::tag<by_priority>,
+                boost::multi_index::const_mem_fun<TLBacklogItem, int32_t,
+                                                  &TLBacklogItem::getPriority>,
+                std::greater<int32_t>>>>;
+
+    explicit TLBacklogDB(TLDocument* document);
+    TLBacklogDB(const TLBacklogDB&) = delete;
+    TLBacklogDB& operator=(const TLBacklogDB&) = delete;
+    ~TLBacklogDB() override = default;
+
+    // An identifier that is stored already is left alone: nothing is stored
+    // and nothing recorded.
+    void add(const TLBacklogItem& entry);
+    // Replaces the entry whole. False, with nothing recorded, when the
+    // identifier is unknown or the new identifier names another entry. A
+    // changed project or priority puts the entry after the entries that
+    // already share the new key.
+    bool edit(const std::string& id, const TLBacklogItem& entry);
+    bool remove(const std::string& id);
+    const TLBacklogItem* find(const std::string& id) const;
+    // Copies of one project's entries, in the order they were stored.
+    Records itemsOfProject(const std::string& projectID) const;
+    const Records& records() const { return m_records; }
+
+    bool serialize(ISerializeContext* context) override;
+    // The store's part for one project: exactly one group, even when empty.
+    bool serializeProject(ISerializeContext* context, TLProject* project) const;
+    bool deserialize(ISerializeContext* context) override;
+    using ISerializable::deserialize;
+
+    IOwner* getOwner() override;
+
+private:
+    void send(ITLUndoCommand* command);
+    bool writeGroup(ISerializeContext* context, const std::string& projectID) const;
+
+    Records m_records;
+    TLDocument* m_pDocument;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/tag.hpp>
+#include <boost/multi_index_container.hpp>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/ISerializable.h"
+
+class ITLCompositionObserver;
+class ITLUndoCommand;
+class TLItem;
+class TLProject;
+
+// Dependencies between items: a connection (source, destination) means the
+// destination depends on the source. The graph never holds a cycle. It also
+// keeps the registry from item identifiers to the document's live items.
+class TLItemsGraph : public ISerializable
+{
+public:
+    struct by_source {};
+    struct by_destination {};
+
+    // (source identifier, destination identifier)
+    using ConnectionPair = std::pair<std::string, std::string>;
+    // Equal keys keep their insertion order in both indices; the same pair
+    // may be stored more than once.
+    using ConnectionSet = boost::multi_index_container<
+        ConnectionPair,
+        boost::multi_index::indexed_by<
+            boost::multi_index::ordered_non_unique<
+                boost::multi_index::tag<by_source>,
+                boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::first>>,
+            boost::multi_index::ordered_non_unique<
+                boost::multi_index::tag<by_destination>,
+                boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::second>>>>;
+
+    explicit TLItemsGraph(ITLCompositionObserver* observer);
+    TLItemsGraph(const TLItemsGraph&) = delete;
+    TLItemsGraph& operator=(const TLItemsGraph&) = delete;
+    ~TLItemsGraph() override = default;
+
+    // Refused (false) when it would close a cycle, a self-connection included.
+    bool connect(TLItem* source, TLItem* destination);
+    // Changes nothing; alreadyConnected is set when the pair is stored.
+    bool canConnect(TLItem* source, TLItem* destination, bool& alreadyConnected) const;
+    bool isReachable(const std::string& start, const std::string& target) const;
+    // Erases the first stored (source, destination) pair.
+    bool disconnect(TLItem* source, TLItem* destination);
+    // Erases every connection of the item, outgoing first; the caller has
+    // unregistered the item already.
+    bool removeItemConnections(TLItem* item);
+    const ConnectionSet& connections() const { return m_connections; }
+
+    bool serialize(ISerializeContext* context) override;
+    bool deserialize(ISerializeContext* context) override;
+    using ISerializable::deserialize;
+
+    // Connections whose two items both belong to projects of the list.
+    virtual void collectConnectionsAmong(ConnectionSet& out,
+                                         const std::vector<TLProject*>& projects) const;
+    // The written form with only the connections inside the project.
+    virtual bool serializeProject(ISerializeContext* context, TLProject* project) const;
+    // False when the identifier is taken; the first item stays.
+    virtual bool registerItem(TLItem* item);
+    virtual bool unregisterItem(const std::string& id);
+    virtual TLItem* findItem(const std::string& id) const;
+
+private:
+    void send(ITLUndoCommand* command);
+    template <class Keep>
+    void write(ISerializeContext* context, Keep keep) const;
+
+    ConnectionSet m_connections;
+    std::map<std::string, TLItem*> m_items;
+    ITLCompositionObserver* m_pObserver;
+};
