@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "FakeContext.h"
+#include "KernelTestSupport.h"
+#include "kernel/TLBacklogDB.h"
+#include "kernel/TLUndoCommand_Project_Edit_Backlog.h"
+
+namespace
+{
+TLBacklogItem entry(const std::string& id, const std::string& project, int32_t priority,
+                    const std::string& title = "")
+{
+    TLBacklogItem e;
+    e.m_sItemID = id;
+    e.setProjectID(project);
+    e.setPriority(priority);
+    e.setTitle(title.empty() ? id : title);
+    return e;
+}
+
+// Titles of one project's entries as the side panel lists them.
+std::vector<std::string> listing(const TLBacklogDB& db, const std::string& project)
+{
+    std::vector<std::string> out;
+    const TLBacklogDB::Records copy = db.itemsOfProject(project);
+    for (const TLBacklogItem& e : copy.get<TLBacklogDB::by_priority>())
+        out.push_back(e.getTitle());
+    return out;
+}
+
+class BacklogFixture : public ::testing::Test
+{
+protected:
+    // Every change in a transaction of its own.
+    template <class F>
+    void step(F f)
+    {
+        history->beginTransaction();
+        f();
+        history->commitTransaction();
+    }
+
+    TLDocument doc;
+    TLBacklogDB* db = doc.getBacklogDB();
+    TLUndoManager* history = doc.getUndoManager();
+};
+}  // namespace
+
+TEST_F(BacklogFixture, ListedByPriorityThenAdditionOrder)
+{
+    db->add(entry("1", "P", 2, "two-a"));
+    db->add(entry("2", "P", 5, "five"));
+    db->add(entry("3", "P", 2, "two-b"));
+    db->add(entry("4", "Q", 9, "other project"));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"five", "two-a", "two-b"}));
+
+    // A changed priority goes after the entries already holding it.
+    TLBacklogItem e = *db->find("2");
+    e.setPriority(2);
+    EXPECT_TRUE(db->edit("2", e));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"two-a", "two-b", "five"}));
+    e = *db->find("1");
+    e.setPriority(1);
+    EXPECT_TRUE(db->edit("1", e));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"two-b", "five", "two-a"}));
+
+    // An edit that keeps project and priority keeps the place.
+    e = *db->find("3");
+    e.setTitle("renamed");
+    EXPECT_TRUE(db->edit("3", e));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"renamed", "five", "two-a"}));
+
+    // Moving to another project puts it after that project's entries.
+    e = *db->find("3");
+    e.setProjectID("Q");
+    e.setPriority(9);
+    EXPECT_TRUE(db->edit("3", e));
+    EXPECT_EQ(listing(*db, "Q"), (std::vector<std::string>{"other project", "renamed"}));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"five", "two-a"}));
+    EXPECT_TRUE(listing(*db, "none").empty());
+}
+
+TEST_F(BacklogFixture, AddOfStoredIdentifierIsIgnored)
+{
+    step([&] { db->add(entry("X", "P", 1, "first")); });
+    step([&] { db->add(entry("X", "P", 4, "second")); });
+    EXPECT_EQ(db->records().size(), 1u);
+    EXPECT_EQ(db->find("X")->getTitle(), "first");
+    EXPECT_EQ(history->getStepCount(), 1);
+    history->undo();
+    EXPECT_EQ(db->find("X"), nullptr);
+    history->redo();
+    ASSERT_NE(db->find("X"), nullptr);
+    EXPECT_EQ(db->find("X")->getTitle(), "first");
+}
+
+TEST_F(BacklogFixture, EditAndRemoveRefusals)
+{
+    db->add(entry("A", "P", 1));
+    db->add(entry("B", "P", 2));
+    history->beginTransaction();
+    EXPECT_FALSE(db->edit("missing", entry("C", "P", 1)));
+    EXPECT_FALSE(db->edit("A", entry("B", "P", 7)));  // B is another stored entry
+    EXPECT_FALSE(db->remove("missing"));
+    history->commitTransaction();
+    EXPECT_EQ(history->getStepCount(), 0);
+    EXPECT_EQ(db->find("A")->getPriority(), 1);
+    EXPECT_EQ(db->find("B")->getPriority(), 2);
+    EXPECT_EQ(db->records().size(), 2u);
+}
+
+TEST_F(BacklogFixture, EditReplacesWholeEntryAndUndoes)
+{
+    TLBacklogItem before = entry("OLD", "P", 3, "old title");
+    before.setNotes("old notes");
+    step([&] { db->add(before); });
+    TLBacklogItem after = entry("NEW", "P", 3, "new title");
+    step([&] { EXPECT_TRUE(db->edit("OLD", after)); });
+    EXPECT_EQ(db->find("OLD"), nullptr);
+    ASSERT_NE(db->find("NEW"), nullptr);
+    EXPECT_EQ(db->find("NEW")->getNotes(), "");
+    EXPECT_EQ(db->find("NEW")->getDate(), after.getDate());
+
+    auto* edit = dynamic_cast<TLUndoCommand_Project_Edit_Backlog*>(
+        history->getSteps().back().back().get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getItem().getItemID(), "OLD");
+    EXPECT_EQ(edit->getNewItem().getItemID(), "NEW");
+
+    history->undo();
+    EXPECT_EQ(db->find("NEW"), nullptr);
+    ASSERT_NE(db->find("OLD"), nullptr);
+    EXPECT_EQ(db->find("OLD")->getNotes(), "old notes");
+    EXPECT_EQ(db->find("OLD")->getDate(), before.getDate());
+    history->redo();
+    EXPECT_EQ(db->find("OLD"), nullptr);
+    EXPECT_EQ(db->find("NEW")->getTitle(), "new title");
+
+    step([&] { EXPECT_TRUE(db->remove("NEW")); });
+    EXPECT_TRUE(db->records().empty());
+    history->undo();
+    EXPECT_EQ(db->find("NEW")->getTitle(), "new title");
+    EXPECT_EQ(db->getOwner(), static_cast<IOwner*>(&doc));
+}
+
+TEST_F(BacklogFixture, WrittenForm)
+{
+    TLBacklogItem late = entry("E2", "P2", 5);
+    late.m_nDate = 2524608000;  // beyond 32 bits
+    db->add(late);
+    db->add(entry("E1", "P1", 1));
+    db->add(entry("E3", "P2", 2));
+    FakeContext ctx;
+    ctx.beginWrite(ISerializable::Document, TLScopeKind_Object);
+    EXPECT_TRUE(db->serialize(&ctx));
+    ctx.endWrite();
+    const auto& groups = ctx.root["BacklogList"]["ProjectsArray"];
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0]["OwnerID"], "P1");
+    EXPECT_EQ(groups[1]["OwnerID"], "P2");
+    ASSERT_EQ(groups[1]["ItemsArray"].size(), 2u);
+    const auto& e2 = groups[1]["ItemsArray"][0];
+    EXPECT_EQ(e2["ID"], "E2");
+    EXPECT_EQ(e2["Priority"], 5);
+    EXPECT_EQ(e2["Date"], int64_t{2524608000});
+    EXPECT_EQ(e2["Title"], "E2");
+    EXPECT_EQ(e2["Notes"], "");
+    EXPECT_FALSE(e2.contains("OwnerID"));
+
+    // One project's part: exactly one group, even without entries.
+    auto* empty = new TLProject(&doc);
+    doc.addChild(empty);
+    FakeContext part;
+    part.beginWrite(ISerializable::Document, TLScopeKind_Object);
+    EXPECT_TRUE(db->serializeProject(&part, empty));
+    part.endWrite();
+    const auto& only = part.root["BacklogList"]["ProjectsArray"];
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0]["OwnerID"], empty->getID());
+    EXPECT_TRUE(only[0]["ItemsArray"].empty());
+}
+
+TEST(Backlog, ReadingByVersion)
+{
+    const auto text = R"({"BacklogList": {"ProjectsArray": [
+        {"ID": "OLD-OWNER", "OwnerID": "NEW-OWNER", "ItemsArray": [
+            {"ID": "E1", "Title": "t", "Notes": "n", "Priority": 4, "Date": -100},
+            {"Title": "no id", "Priority": "high"}]},
+        5]}})";
+    struct
+    {
+        int version;
+        bool result;
+        const char* owner;
+        size_t count;
+    } cases[] = {{5, false, "", 0}, {6, true, "OLD-OWNER", 2}, {7, true, "NEW-OWNER", 2},
+                 {9, true, "NEW-OWNER", 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        FakeContext ctx;
+        ctx.root = nlohmann::json::parse(text);
+        ctx.version = c.version;
+        TLDocument doc;
+        doc.setLoading(true);
+        ASSERT_TRUE(ctx.beginRead(ISerializable::Document));
+        EXPECT_EQ(doc.getBacklogDB()->deserialize(&ctx), c.result);
+        ctx.endRead();
+        EXPECT_EQ(ctx.depth(), 0u);
+        ASSERT_EQ(doc.getBacklogDB()->records().size(), c.count);
+        if (c.count == 0)
+            continue;
+        const TLBacklogItem* e1 = doc.getBacklogDB()->find("E1");
+        ASSERT_NE(e1, nullptr);
+        EXPECT_EQ(e1->getProjectID(), c.owner);
+        EXPECT_EQ(e1->getPriority(), 4);
+        EXPECT_EQ(e1->getDate(), -100);
+        EXPECT_EQ(e1->getNotes(), "n");
+        for (const TLBacklogItem& e : doc.getBacklogDB()->records())
+        {
+            if (e.getTitle() == "no id")
+            {
+                EXPECT_EQ(e.getItemID().size(), 36u);  // keeps its generated one
+            }
+        }
+    }
+
+    // A version 7 group that only has "ID" has no owner.
+    FakeContext ctx;
+    ctx.root = nlohmann::json::parse(
+        R"({"BacklogList": {"ProjectsArray": [{"ID": "X", "ItemsArray": [{"ID": "E"}]}]}})");
+    TLDocument doc;
+    ASSERT_TRUE(ctx.beginRead(ISerializable::Document));
+    EXPECT_TRUE(doc.getBacklogDB()->deserialize(&ctx));
+    ctx.endRead();
+    EXPECT_EQ(doc.getBacklogDB()->find("E")->getProjectID(), "");
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "FakeContext.h"
+#include "KernelTestSupport.h"
+#include "kernel/TLItemsGraph.h"
+#include "kernel/TLUndoCommand_Connection_Add.h"
+#include "kernel/TLUndoCommand_Connection_Remove.h"
+
+namespace
+{
+// Eleven items A to K of one project, A->D, A->E, B->F, B->G, B->H, C->I,
+// C->J, C->K.
+class GraphFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        project = addProject(doc);
+        for (char c = 'A'; c <= 'K'; ++c)
+            items[c] = addItem(project, kMar1, kMar1 + kDay, std::string(1, c));
+        graph = doc.getItemsGraph();
+        for (const char* pair : {"AD", "AE", "BF", "BG", "BH", "CI", "CJ", "CK"})
+            EXPECT_TRUE(graph->connect(items[pair[0]], items[pair[1]]));
+    }
+
+    size_t count(char from, char to) const
+    {
+        size_t n = 0;
+        for (const auto& c : graph->connections())
+            n += c.first == items.at(from)->getID() && c.second == items.at(to)->getID();
+        return n;
+    }
+
+    TLDocument doc;
+    TLProject* project = nullptr;
+    TLItemsGraph* graph = nullptr;
+    std::map<char, TLItem*> items;
+};
+}  // namespace
+
+TEST_F(GraphFixture, CanConnectTable)
+{
+    struct
+    {
+        const char* ops;  // "?XY" asks canConnect, "+XY" connects
+        bool result;
+        bool already;
+    } steps[] = {
+        {"?AF", true, false},  {"?DF", true, false}, {"?AD", false, true},
+        {"?DA", false, false}, {"?AA", false, false}, {"+DF", true, false},
+        {"?FA", false, false}, {"+AF", true, false}, {"+FB", false, false},
+        {"+KC", false, false}, {"+AA", false, false}, {"?KA", true, false},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.ops);
+        TLItem* from = items[s.ops[1]];
+        TLItem* to = items[s.ops[2]];
+        const size_t before = graph->connections().size();
+        if (s.ops[0] == '?')
+        {
+            bool already = !s.already;
+            EXPECT_EQ(graph->canConnect(from, to, already), s.result);
+            EXPECT_EQ(already, s.already);
+            EXPECT_EQ(graph->connections().size(), before);
+        }
+        else
+        {
+            EXPECT_EQ(graph->connect(from, to), s.result);
+            EXPECT_EQ(graph->connections().size(), before + (s.result ? 1 : 0));
+        }
+    }
+    EXPECT_TRUE(graph->isReachable(items['A']->getID(), items['F']->getID()));
+    EXPECT_FALSE(graph->isReachable(items['F']->getID(), items['A']->getID()));
+    EXPECT_TRUE(graph->isReachable("nobody", "nobody"));
+}
+
+TEST_F(GraphFixture, DuplicatePairsAndDisconnect)
+{
+    EXPECT_TRUE(graph->connect(items['A'], items['D']));
+    EXPECT_EQ(count('A', 'D'), 2u);
+    EXPECT_TRUE(graph->disconnect(items['A'], items['D']));
+    EXPECT_EQ(count('A', 'D'), 1u);
+    EXPECT_TRUE(graph->disconnect(items['A'], items['D']));
+    EXPECT_FALSE(graph->disconnect(items['A'], items['D']));
+    EXPECT_FALSE(graph->disconnect(items['D'], items['A']));
+    EXPECT_EQ(graph->connections().size(), 7u);
+}
+
+TEST_F(GraphFixture, ConnectionCommandsUndoAndRedo)
+{
+    TLUndoManager* history = doc.getUndoManager();
+    history->beginTransaction();
+    EXPECT_TRUE(graph->connect(items['D'], items['F']));
+    history->commitTransaction();
+    history->beginTransaction();
+    EXPECT_TRUE(graph->disconnect(items['A'], items['D']));
+    history->commitTransaction();
+    // Kinds 9 and 10 never merge.
+    EXPECT_EQ(historyShape(history),
+              (Shape{{{9, ISerializable::Connection}}, {{10, ISerializable::Connection}}}));
+    auto* add = dynamic_cast<TLUndoCommand_Connection_Add*>(history->getSteps()[0][0].get());
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->getFrom(), items['D']);
+    EXPECT_EQ(add->getTo(), items['F']);
+
+    history->undo();
+    EXPECT_EQ(count('A', 'D'), 1u);
+    history->undo();
+    EXPECT_EQ(count('D', 'F'), 0u);
+    history->redo();
+    history->redo();
+    EXPECT_EQ(count('D', 'F'), 1u);
+    EXPECT_EQ(count('A', 'D'), 0u);
+    EXPECT_EQ(history->getStepCount(), 2);
+}
+
+TEST_F(GraphFixture, RemovingAnItemTakesItsConnectionsAndUndoBringsThemBack)
+{
+    graph->connect(items['K'], items['B']);  // B has one incoming, three outgoing
+    const ModelSnapshot before = snapshot(doc);
+    TLUndoManager* history = doc.getUndoManager();
+    std::vector<std::pair<std::string, std::string>> removed;
+    history->setOnPush([&](ITLUndoCommand* c) {
+        if (auto* r = dynamic_cast<TLUndoCommand_Connection_Remove*>(c))
+            removed.emplace_back(r->getFrom()->getTitle(), r->getTo()->getTitle());
+    });
+    history->beginTransaction();
+    project->removeChild(items['B']);
+    history->commitTransaction();
+    // Outgoing first, then incoming.
+    EXPECT_EQ(removed, (std::vector<std::pair<std::string, std::string>>{
+                           {"B", "F"}, {"B", "G"}, {"B", "H"}, {"K", "B"}}));
+    for (const auto& c : graph->connections())
+    {
+        EXPECT_NE(c.first, items['B']->getID());
+        EXPECT_NE(c.second, items['B']->getID());
+    }
+    EXPECT_EQ(graph->findItem(items['B']->getID()), nullptr);
+
+    history->undo();
+    ModelSnapshot after = snapshot(doc);
+    // The item comes back at the end of its project.
+    ASSERT_EQ(after.projects[0].items.back().title, "B");
+    EXPECT_EQ(after.connections, before.connections);
+    EXPECT_EQ(graph->findItem(items['B']->getID()), items['B']);
+    history->redo();
+    EXPECT_EQ(graph->connections().size(), 5u);
+}
+
+TEST(ItemsGraph, DuplicateIdentifiersKeepTheRegisteredItemsConnections)
+{
+    // A hand-made file may give two items one identifier.
+    FakeContext ctx;
+    ctx.root = nlohmann::json::parse(R"({"FormatVersion": 7, "ProjectsArray": [
+        {"ID": "P", "Title": "p", "ItemsArray": [
+            {"ID": "SAME", "Title": "first"}, {"ID": "SAME", "Title": "second"},
+            {"ID": "X", "Title": "x"}]}],
+        "ItemsGraph": {"Connections": [{"ConnectionFrom": "SAME", "ConnectionTo": "X"}]}})");
+    TLDocument doc;
+    ASSERT_TRUE(doc.deserialize(&ctx));
+    TLProject* project = doc.getProjects()[0];
+    TLItem* first = project->getItems()[0];
+    TLItem* second = project->getItems()[1];
+    TLItemsGraph* graph = doc.getItemsGraph();
+    EXPECT_EQ(graph->findItem("SAME"), first);
+    EXPECT_FALSE(graph->registerItem(second));
+    EXPECT_EQ(graph->findItem("SAME"), first);
+
+    project->removeChild(second);
+    EXPECT_EQ(graph->findItem("SAME"), first);
+    EXPECT_EQ(graph->connections().size(), 1u);
+    project->removeChild(first);
+    EXPECT_EQ(graph->findItem("SAME"), nullptr);
+    EXPECT_EQ(graph->connections().size(), 0u);
+}
+
+TEST(ItemsGraph, ReadingDropsUnknownIdentifiersAndCycles)
+{
+    FakeContext ctx;
+    ctx.root = nlohmann::json::parse(R"({"ProjectsArray": [
+        {"ID": "P", "ItemsArray": [{"ID": "A"}, {"ID": "B"}]}],
+        "ItemsGraph": {"Connections": [
+            {"ConnectionFrom": "A", "ConnectionTo": "B"},
+            {"ConnectionFrom": "B", "ConnectionTo": "A"},
+            {"ConnectionFrom": "A", "ConnectionTo": "GHOST"}]}})");
+    TLDocument doc;
+    EXPECT_TRUE(doc.deserialize(&ctx));
+    ASSERT_EQ(doc.getItemsGraph()->connections().size(), 1u);
+    EXPECT_EQ(doc.getItemsGraph()->connections().begin()->first, "A");
+    EXPECT_EQ(doc.getUndoManager()->getStepCount(), 0);
+
+    // A connection element without one of its strings fails the read.
+    FakeContext bad;
+    bad.root = nlohmann::json::parse(R"({"ProjectsArray": [
+        {"ID": "P", "ItemsArray": [{"ID": "A"}, {"ID": "B"}]}],
+        "ItemsGraph": {"Connections": [{"ConnectionFrom": "A"}, 7]}})");
+    TLDocument doc2;
+    EXPECT_FALSE(doc2.deserialize(&bad));
+    EXPECT_EQ(bad.depth(), 0u);
+}
+
+TEST(ItemsGraph, WritingAndProjectSubsets)
+{
+    TLDocument doc;
+    TLProject* p1 = addProject(doc, "1");
+    TLProject* p2 = addProject(doc, "2");
+    TLItem* a = addItem(p1, kMar1, kMar1);
+    TLItem* b = addItem(p1, kMar1, kMar1);
+    TLItem* c = addItem(p2, kMar1, kMar1);
+    TLItemsGraph* graph = doc.getItemsGraph();
+    graph->connect(a, b);
+    graph->connect(b, c);
+
+    FakeContext ctx;
+    ctx.beginWrite(ISerializable::Document, TLScopeKind_Object);
+    EXPECT_TRUE(graph->serializeProject(&ctx, p1));
+    ctx.endWrite();
+    EXPECT_EQ(ctx.root["ItemsGraph"]["Connections"],
+              nlohmann::json::parse(R"([{"ConnectionFrom": ")" + a->getID() +
+                                    R"(", "ConnectionTo": ")" + b->getID() + R"("}])"));
+
+    FakeContext all;
+    all.beginWrite(ISerializable::Document, TLScopeKind_Object);
+    EXPECT_TRUE(graph->serialize(&all));
+    all.endWrite();
+    EXPECT_EQ(all.root["ItemsGraph"]["Connections"].size(), 2u);
+
+    TLItemsGraph::ConnectionSet among;
+    graph->collectConnectionsAmong(among, {p1});
+    EXPECT_EQ(among.size(), 1u);
+    among.clear();
+    graph->collectConnectionsAmong(among, {p2, p1});
+    EXPECT_EQ(among.size(), 2u);
+    among.clear();
+    graph->collectConnectionsAmong(among, {p2});
+    EXPECT_EQ(among.size(), 0u);
+}
+
+TEST(ItemsGraph, LongChainsAndDiamonds)
+{
+    // Reachability must neither recurse per link nor walk every path.
+    TLDocument doc;
+    TLProject* project = addProject(doc);
+    std::vector<TLItem*> chain;
+    for (int i = 0; i < 50000; ++i)
+        chain.push_back(addItem(project, kMar1, kMar1));
+    TLItemsGraph* graph = doc.getItemsGraph();
+    for (size_t i = 1; i < chain.size(); ++i)
+        ASSERT_TRUE(graph->connect(chain[i - 1], chain[i]));
+    EXPECT_FALSE(graph->connect(chain.back(), chain.front()));
+
+    // 40 stacked diamonds: 2^40 paths from top to bottom.
+    std::vector<TLItem*> spine{addItem(project, kMar1, kMar1)};
+    for (int i = 0; i < 40; ++i)
+    {
+        TLItem* l = addItem(project, kMar1, kMar1);
+        TLItem* r = addItem(project, kMar1, kMar1);
+        TLItem* next = addItem(project, kMar1, kMar1);
+        graph->connect(spine.back(), l);
+        graph->connect(spine.back(), r);
+        graph->connect(l, next);
+        graph->connect(r, next);
+        spine.push_back(next);
+    }
+    TLItem* outside = addItem(project, kMar1, kMar1);
+    EXPECT_FALSE(graph->isReachable(spine.front()->getID(), outside->getID()));
+    EXPECT_FALSE(graph->connect(spine.back(), spine.front()));
+}
