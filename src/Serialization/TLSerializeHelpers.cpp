@@ -1,0 +1,144 @@
+#include "Serialization/TLSerializeHelpers.h"
+
+#include "Serialization/Zip/ZipFileReader.h"
+#include "Serialization/Zip/ZipFileWriter.h"
+#include "Serialization/base64.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <memory>
+
+namespace
+{
+
+constexpr const char* kMetadata = "metadata";
+constexpr const char* kPreview = "preview";
+
+std::size_t capFor(const std::string& entry)
+{
+    return entry == kPreview ? TLSerializeHelpers::kMaxPreviewSize : TLSerializeHelpers::kMaxMetadataSize;
+}
+
+// The whole entry, at most cap bytes. False when the archive cannot be
+// opened, the entry is missing or damaged, or it is larger than the cap.
+bool readEntry(const std::string& path, const std::string& entry, std::string& data)
+{
+    try {
+        Partio::ZipFileReader reader(path);
+        std::unique_ptr<std::istream> stream = reader.Get_File(entry);
+        if (!stream) {
+            std::cerr << "ZIP: no entry \"" << entry << "\" in " << path << std::endl;
+            return false;
+        }
+        const std::size_t cap = capFor(entry);
+        std::string result;
+        char chunk[64 * 1024];
+        while (*stream) {
+            stream->read(chunk, sizeof chunk);
+            const auto got = static_cast<std::size_t>(stream->gcount());
+            if (result.size() + got > cap) {
+                std::cerr << "ZIP: entry \"" << entry << "\" is larger than " << cap << " bytes" << std::endl;
+                return false;
+            }
+            result.append(chunk, got);
+        }
+        if (stream->bad()) {
+            std::cerr << "ZIP: entry \"" << entry << "\" could not be read" << std::endl;
+            return false;
+        }
+        data = std::move(result);
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string firstToken(const std::string& text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size() && isBlank(text[begin])) {
+        ++begin;
+    }
+    std::size_t end = begin;
+    while (end < text.size() && !isBlank(text[end])) {
+        ++end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+} // namespace
+
+bool TLSerializeHelpers::compress(const std::string& json, const std::string& png, const std::string& path)
+{
+    if (png.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::cerr << "ZIP: preview picture too large" << std::endl;
+        return false;
+    }
+    try {
+        Partio::ZipFileWriter writer(path);
+        {
+            std::unique_ptr<std::ostream> stream = writer.Add_File(kMetadata, true);
+            stream->write(json.data(), static_cast<std::streamsize>(json.size()));
+        }
+        {
+            const std::string text = base64_encode(reinterpret_cast<const unsigned char*>(png.data()),
+                                                   static_cast<std::uint32_t>(png.size()));
+            std::unique_ptr<std::ostream> stream = writer.Add_File(kPreview, true);
+            stream->write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+        if (!writer.Close()) {
+            std::cerr << "ZIP: could not write " << path << std::endl;
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool TLSerializeHelpers::decompressFile(const std::string& path, std::string& output, const std::string& entry)
+{
+    std::string data;
+    if (!readEntry(path, entry, data)) {
+        return false;
+    }
+    try {
+        const std::string token = firstToken(data);
+        output = entry == kPreview ? base64_decode(token) : token;
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool TLSerializeHelpers::decompressFile(const std::string& path, nlohmann::json& output, const std::string& entry)
+{
+    std::string data;
+    if (!readEntry(path, entry, data)) {
+        return false;
+    }
+    try {
+        nlohmann::json parsed = nlohmann::json::parse(data, nullptr, false);
+        if (parsed.is_discarded()) {
+            std::cerr << "JSON: entry \"" << entry << "\" is not JSON" << std::endl;
+            return false;
+        }
+        output = std::move(parsed);
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <string>
+
+// The document container: a ZIP archive with the entries "metadata" (the
+// document's JSON text) and "preview" (Base64 of the PNG picture). No
+// operation throws; every failure is a false result with a line on the
+// error stream.
+class TLSerializeHelpers
+{
+public:
+    // Largest uncompressed entries accepted when reading.
+    static constexpr std::size_t kMaxMetadataSize = std::size_t{256} << 20;
+    static constexpr std::size_t kMaxPreviewSize = std::size_t{64} << 20;
+
+    virtual ~TLSerializeHelpers() = default;
+
+    // Writes "metadata" then "preview" into a new archive at path; true only
+    // when the whole archive was written and flushed.
+    static bool compress(const std::string& json, const std::string& png, const std::string& path);
+
+    // The entry's first whitespace-delimited token, Base64-decoded when the
+    // entry is "preview".
+    static bool decompressFile(const std::string& path, std::string& output, const std::string& entry);
+
+    // The whole entry parsed as one JSON value; output is untouched on failure.
+    static bool decompressFile(const std::string& path, nlohmann::json& output, const std::string& entry);
+};
