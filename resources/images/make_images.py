@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Draws the canvas control images at 1x and 2x as PNG files.
+
+Run from anywhere: python3 make_images.py [output folder]. The shapes are
+described as signed distance functions in point units, so both scales come
+from the same description; every pixel is 4x4 supersampled.
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+BLUE = (30, 175, 247)
+DARK = (24, 132, 186)
+GREY = (150, 150, 150)
+WHITE = (255, 255, 255)
+
+
+def d_circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def d_ring(cx, cy, r, w):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - w / 2
+
+
+def d_box(x0, y0, x1, y1, radius=0.0):
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx, hy = (x1 - x0) / 2 - radius, (y1 - y0) / 2 - radius
+
+    def f(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - radius
+    return f
+
+
+def d_segment(ax, ay, bx, by, w):
+    def f(x, y):
+        px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
+        t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
+        return math.hypot(px - dx * t, py - dy * t) - w / 2
+    return f
+
+
+def d_union(*fs):
+    return lambda x, y: min(f(x, y) for f in fs)
+
+
+def render(width, height, scale, layers):
+    """layers: list of (distance function, (r, g, b), opacity), bottom first."""
+    pw, ph = int(round(width * scale)), int(round(height * scale))
+    n = 4
+    rows = []
+    for py in range(ph):
+        row = bytearray([0])
+        for px in range(pw):
+            acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
+            for sy in range(n):
+                for sx in range(n):
+                    x = (px + (sx + 0.5) / n) / scale
+                    y = (py + (sy + 0.5) / n) / scale
+                    r = g = b = a = 0.0
+                    for f, col, op in layers:
+                        if f(x, y) <= 0:
+                            la = op
+                            r = col[0] * la + r * (1 - la)
+                            g = col[1] * la + g * (1 - la)
+                            b = col[2] * la + b * (1 - la)
+                            a = la + a * (1 - la)
+                    acc[0] += r
+                    acc[1] += g
+                    acc[2] += b
+                    acc[3] += a
+            a = acc[3] / (n * n)
+            if a > 0:
+                out = [min(255, int(round(c / (n * n) / a))) for c in acc[:3]]
+            else:
+                out = [0, 0, 0]
+            row += bytes(out + [int(round(a * 255))])
+        rows.append(bytes(row))
+    return pw, ph, b"".join(rows)
+
+
+def write_png(path, pw, ph, raw):
+    def chunk(tag, data):
+        body = tag + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", pw, ph, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def floating_plus():
+    s = 18.0
+    c = s / 2
+    return s, s, [
+        (d_circle(c, c, 8.5), WHITE, 1.0),
+        (d_ring(c, c, 7.6, 1.4), BLUE, 1.0),
+        (d_union(d_segment(c - 3.8, c, c + 3.8, c, 1.8), d_segment(c, c - 3.8, c, c + 3.8, 1.8)), DARK, 1.0),
+    ]
+
+
+def connector_icon():
+    s = 18.0
+    c = s / 2
+    return s, s, [
+        (d_circle(c, c, 8.5), WHITE, 1.0),
+        (d_ring(c, c, 7.6, 1.4), BLUE, 1.0),
+        (d_circle(c - 3.2, c, 1.9), DARK, 1.0),
+        (d_segment(c - 3.2, c, c + 3.4, c, 1.4), DARK, 1.0),
+        (d_union(d_segment(c + 1.2, c - 2.4, c + 3.8, c, 1.4), d_segment(c + 1.2, c + 2.4, c + 3.8, c, 1.4)), DARK, 1.0),
+    ]
+
+
+def resize():
+    w, h = 6.0, 16.0
+    return w, h, [
+        (d_box(0.3, 0.3, w - 0.3, h - 0.3, 2.7), GREY, 1.0),
+        (d_box(1.2, 1.2, w - 1.2, h - 1.2, 1.8), WHITE, 1.0),
+        (d_union(d_segment(2.2, 6.0, 3.8, 6.0, 0.8), d_segment(2.2, 8.0, 3.8, 8.0, 0.8),
+                 d_segment(2.2, 10.0, 3.8, 10.0, 0.8)), GREY, 1.0),
+    ]
+
+
+IMAGES = {"floating_plus": floating_plus, "connector_icon": connector_icon, "resize": resize}
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    for name, make in IMAGES.items():
+        w, h, layers = make()
+        for scale, suffix in ((1, ""), (2, "@2x")):
+            pw, ph, raw = render(w, h, scale, layers)
+            write_png(os.path.join(out, name + suffix + ".png"), pw, ph, raw)
+
+
+if __name__ == "__main__":
+    main()

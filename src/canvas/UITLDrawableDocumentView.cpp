@@ -1,0 +1,343 @@
+#include "canvas/UITLDrawableDocumentView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/ITLDocumentViewHost.h"
+#include "canvas/ITLPictureRenderer.h"
+#include "canvas/TLCanvasNumbers.h"
+#include "canvas/TLDrawingHelpers.h"
+#include "canvas/UITLProjectView.h"
+#include "canvas/UITLViewItemsCache.h"
+#include "Serialization/TLImage.h"
+#include "kernel/TLDateUtils.h"
+#include "kernel/TLDocument.h"
+#include "kernel/TLProject.h"
+#include "kernel/TLStyle.h"
+#include "platform/IClock.h"
+#include "platform/IDrawingSurface.h"
+#include "platform/TLNotificationCenter.h"
+#include "platform/TLSystemClock.h"
+
+namespace {
+constexpr double kDay = 86400.0;
+
+const TLStyle& defaultStyle()
+{
+    static const TLStyle style;
+    return style;
+}
+}  // namespace
+
+UITLDrawableDocumentView::UITLDrawableDocumentView(const TLPlatformServices& services, const TLRect& frame)
+    : m_services(services),
+      m_itemsCache(std::make_unique<UITLViewItemsCache>(services.notifications, services.scheduler)),
+      m_frame(frame)
+{
+    setViewBounds(TLRect(0.0, 0.0, frame.width, frame.height));
+    setZoom(1.0f);
+}
+
+UITLDrawableDocumentView::~UITLDrawableDocumentView()
+{
+    // Rows go before the cache their bars leave.
+    m_projectViews.clear();
+}
+
+UITLDrawableDocumentView* UITLDrawableDocumentView::from(TLCanvasRootAdapter* root)
+{
+    return dynamic_cast<UITLDrawableDocumentView*>(root);
+}
+
+const UITLDrawableDocumentView* UITLDrawableDocumentView::from(const TLCanvasRootAdapter* root)
+{
+    return dynamic_cast<const UITLDrawableDocumentView*>(root);
+}
+
+std::string UITLDrawableDocumentView::localizedString(const std::string& key) const
+{
+    return m_localizer ? m_localizer(key) : std::string();
+}
+
+int64_t UITLDrawableDocumentView::now() const
+{
+    return m_services.clock ? m_services.clock->now() : TLSystemClock::shared().now();
+}
+
+void UITLDrawableDocumentView::setKernelDocument(TLDocument* document)
+{
+    m_kernelDocument = document;
+    setMetrics(TLCanvasMetrics::fromStyle(style()));
+}
+
+const TLStyle& UITLDrawableDocumentView::style() const
+{
+    const TLStyle* s = m_kernelDocument ? m_kernelDocument->getStyle() : nullptr;
+    return s ? *s : defaultStyle();
+}
+
+void UITLDrawableDocumentView::prepareUI()
+{
+    if (!m_kernelDocument)
+        return;
+    for (TLProject* project : m_kernelDocument->getProjects())
+        pushProjectView(std::make_shared<UITLProjectView>(this, project));
+    m_viewInitialized = true;
+    repositionAllProjects();
+    // The grid is created here with the view's frame once the time scale
+    // offers its drawing; connectors come with the dependency builder.
+}
+
+TLGridDimension UITLDrawableDocumentView::gridDimensionForZoom(float zoom)
+{
+    if (zoom < 1.5f)
+        return TLGridDimensionDay;
+    if (zoom < 13.0f)
+        return TLGridDimensionMonth;
+    if (zoom < 50.0f)
+        return TLGridDimensionQuarter;
+    return TLGridDimensionYear;
+}
+
+void UITLDrawableDocumentView::setZoom(float value)
+{
+    const float z = TLCanvasNumbers::saneZoom(value);
+    const float previous = m_zoomValue;
+    m_zoomValue = z;
+    setZoomFactor(z);
+    m_gridDimension = gridDimensionForZoom(z);
+    m_zoomToFit = calcZoomToFit();
+    if (previous == 0.0f || previous == z)
+        return;
+    updateDocumentSize();
+}
+
+TLSize UITLDrawableDocumentView::calcContentSizeForZoom(float zoom) const
+{
+    if (!m_kernelDocument)
+        return TLSize(0.0, 0.0);
+    const TLCanvasMetrics& m = metrics();
+    const float z = TLCanvasNumbers::saneZoom(zoom);
+    double height = m.gridPeriodHeight + m.projectVMargin * static_cast<double>(m_projectViews.size() + 1) +
+                    m.gridPeriodVMargin;
+    for (const auto& row : m_projectViews)
+        height += m.heightForLines(row->linesNumber());
+
+    const int64_t today = startOfDay(now());
+    const int64_t first = std::min(m_kernelDocument->getStartDate(), today);
+    const int64_t last = std::max(m_kernelDocument->getFinishDate(), today);
+    const float days = static_cast<float>(std::trunc((static_cast<double>(last) - static_cast<double>(first)) / kDay) + 1.0);
+    const double width = m.titleWidth + 2.0 * m.projectHMargin + m.itemPeriodWidth * days / z;
+    return TLSize(width, height);
+}
+
+TLRect UITLDrawableDocumentView::visibleRect() const
+{
+    return m_host ? m_host->visibleRect() : boundsRect();
+}
+
+float UITLDrawableDocumentView::calcZoomToFit() const
+{
+    if (!m_kernelDocument)
+        return 1.0f;
+    const TLCanvasMetrics& m = metrics();
+    const double fixed = m.titleWidth + 2.0 * m.projectHMargin;
+    const double visible = visibleRect().width;
+    // A view not shown yet has no width to fit into.
+    if (!(visible > fixed))
+        return 1.0f;
+    const float fit = static_cast<float>((calcContentSizeForZoom(1.0f).width - fixed) / (visible - fixed));
+    return TLCanvasNumbers::saneZoom(fit);
+}
+
+void UITLDrawableDocumentView::fitDocument()
+{
+    setZoom(calcZoomToFit());
+    updateContentWhenDocBoundsChanged(true);
+}
+
+void UITLDrawableDocumentView::magnifyWithEvent(double magnification)
+{
+    if (!std::isfinite(magnification))
+        return;
+    const float z = static_cast<float>(zoom());
+    float next = static_cast<float>(z - magnification * z);
+    next = std::min(next, calcZoomToFit());
+    next = std::max(next, 1.0f);
+    setZoom(next);
+}
+
+void UITLDrawableDocumentView::updateDocumentSize()
+{
+    const TLSize content = calcContentSizeForZoom(static_cast<float>(zoom()));
+    setFrameSize(TLSize(content.width, std::max(content.height, m_frame.height)));
+}
+
+void UITLDrawableDocumentView::applyDocSizeFor(const TLSize& size)
+{
+    if (size.height == m_frame.height)
+        return;
+    const double contentHeight = calcContentSizeForZoom(static_cast<float>(zoom())).height;
+    const double height = size.height > m_frame.height ? size.height : std::max(contentHeight, size.height);
+    setFrameSize(TLSize(m_frame.width, height));
+}
+
+void UITLDrawableDocumentView::updateContentWhenDocBoundsChanged(bool rescale)
+{
+    if (rescale && std::isfinite(m_zoomToFit) && m_zoomToFit > 0.0f) {
+        // Keep the detail relative to the fit when the width or span changes.
+        setZoom(calcZoomToFit() / m_zoomToFit * static_cast<float>(zoom()));
+    }
+    // The grid rebuilds its periods here once it is wired in.
+    const float width = widthOfProjects();
+    for (const auto& row : m_projectViews) {
+        TLRect r = row->frameRect();
+        r.width = width;
+        row->setFrameRect(r);
+    }
+}
+
+void UITLDrawableDocumentView::repositionAllProjects()
+{
+    if (!m_viewInitialized)
+        return;
+    const TLCanvasMetrics& m = metrics();
+    const float width = widthOfProjects();
+    double y = m.gridPeriodHeight;
+    for (const auto& row : m_projectViews) {
+        y += m.projectVMargin;
+        row->setFrameRect(TLRect(0.0, y, width, m.heightForLines(row->linesNumber())));
+        y += row->frameRect().height;
+    }
+    updateDocumentSize();
+    redraw();
+}
+
+void UITLDrawableDocumentView::pushProjectView(const std::shared_ptr<UITLProjectView>& projectView)
+{
+    if (!projectView)
+        return;
+    m_projectViews.push_back(projectView);
+    repositionAllProjects();
+}
+
+UITLProjectView* UITLDrawableDocumentView::projectWithID(const std::string& projectID) const
+{
+    for (const auto& row : m_projectViews)
+        if (row->kernelProject() && row->kernelProject()->getID() == projectID)
+            return row.get();
+    return nullptr;
+}
+
+float UITLDrawableDocumentView::widthOfProjects() const
+{
+    return metrics().itemPeriodWidth * static_cast<float>(numberOfDays());
+}
+
+int32_t UITLDrawableDocumentView::numberOfDays() const
+{
+    if (!m_kernelDocument)
+        return 0;
+    const double span = std::fabs(static_cast<double>(m_kernelDocument->getFinishDate()) -
+                                  static_cast<double>(m_kernelDocument->getStartDate()));
+    return TLCanvasNumbers::clampToInt32(std::trunc(span / kDay));
+}
+
+float UITLDrawableDocumentView::dateToOffset(int64_t date, bool useZoom) const
+{
+    if (!m_kernelDocument)
+        return 0.0f;
+    const double days = (static_cast<double>(date) - static_cast<double>(m_kernelDocument->getStartDate())) / kDay;
+    const float offset = static_cast<float>(metrics().itemPeriodWidth * days);
+    return useZoom ? offset / static_cast<float>(zoom()) : offset;
+}
+
+std::unique_ptr<TLImage> UITLDrawableDocumentView::generatePreview()
+{
+    if (!m_pictureRenderer)
+        return nullptr;
+    const TLRect bounds = boundsRect();
+    const double width = std::max(1.0, std::ceil(bounds.width));
+    const double height = std::max(1.0, std::ceil(bounds.height));
+    // A very long document is drawn smaller rather than not at all.
+    const double scale = std::min(1.0, kMaxPreviewSide / std::max(width, height));
+    const TLSize pixels(std::max(1.0, std::floor(width * scale)), std::max(1.0, std::floor(height * scale)));
+    return m_pictureRenderer->renderPicture(pixels, pixels, scale,
+                                            [this, bounds](IDrawingSurface& surface) { drawRect(surface, bounds); });
+}
+
+void UITLDrawableDocumentView::redrawRect(const TLRect& rect)
+{
+    if (m_host)
+        m_host->setNeedsDisplay(rect);
+}
+
+void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& /*dirty*/)
+{
+    if (!m_kernelDocument)
+        return;
+    surface.saveState();
+    surface.setFillColor(TLDrawingHelpers::colorWithTLColor(style().documentBackgroundColor()));
+    surface.fillRect(boundsRect());
+    // The time scale draws here, right after the background.
+    for (const auto& row : m_projectViews)
+        row->draw(surface);
+    // Connectors draw here, then the today column of the time scale.
+    surface.restoreState();
+}
+
+void UITLDrawableDocumentView::applyPlatformFrameSize(const TLSize& size)
+{
+    m_frame.width = size.width;
+    m_frame.height = size.height;
+    setViewBounds(TLRect(0.0, 0.0, size.width, size.height));
+    if (m_host)
+        m_host->frameSizeChanged(size);
+}
+
+void UITLDrawableDocumentView::setFrameSize(const TLSize& size)
+{
+    if (m_sizingInProgress)
+        return;
+    m_sizingInProgress = true;
+    const double previousWidth = boundsRect().width;
+    const double contentHeight = calcContentSizeForZoom(static_cast<float>(zoom())).height;
+    applyPlatformFrameSize(TLSize(size.width, std::max(contentHeight, size.height)));
+    if (m_host && m_host->superviewFrame().width > previousWidth)
+        fitDocument();
+    setFrameRect(m_frame);
+    postUpdateZoom();
+    m_sizingInProgress = false;
+}
+
+void UITLDrawableDocumentView::setFrameOrigin(const TLPoint& origin)
+{
+    m_frame.x = origin.x;
+    m_frame.y = origin.y;
+    postUpdateZoom();
+}
+
+void UITLDrawableDocumentView::setFrame(const TLRect& frame)
+{
+    m_frame.x = frame.x;
+    m_frame.y = frame.y;
+    applyPlatformFrameSize(frame.size());
+}
+
+void UITLDrawableDocumentView::postUpdateZoom()
+{
+    if (m_services.notifications)
+        m_services.notifications->post(kNotificationUpdateZoom, this);
+}
+
+void UITLDrawableDocumentView::onFrameChanged(const TLRect& /*frame*/)
+{
+    const float width = widthOfProjects();
+    for (const auto& row : m_projectViews) {
+        TLRect r = row->frameRect();
+        r.width = width;
+        row->setFrameRect(r);
+    }
+    // The grid takes the view's bounds here once it is wired in.
+    updateContentWhenDocBoundsChanged(true);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas/TLCanvasRootAdapter.h"
+#include "canvas/TLGridDimension.h"
+#include "platform/TLPlatformServices.h"
+
+class IDrawingSurface;
+class ITLDocumentViewHost;
+class ITLPictureRenderer;
+class ITouchable;
+class TLDocument;
+class TLImage;
+class TLStyle;
+class UITLProjectView;
+class UITLViewItemsCache;
+
+inline constexpr const char* kNotificationUpdateZoom = "NOTIFICATION_UPDATE_ZOOM";
+
+// Lays one document out on the timeline and draws it: the root of the drawn
+// tree, the owner of the project rows and the bar cache, the holder of the
+// zoom. It is a flipped view (y down); a platform view hosts it and hands
+// it painting and resizing.
+class UITLDrawableDocumentView : public TLCanvasRootAdapter {
+public:
+    // The longest side of a preview picture, in pixels.
+    static constexpr double kMaxPreviewSide = 8192.0;
+
+    explicit UITLDrawableDocumentView(const TLPlatformServices& services, const TLRect& frame = {});
+    ~UITLDrawableDocumentView() override;
+    UITLDrawableDocumentView(const UITLDrawableDocumentView&) = delete;
+    UITLDrawableDocumentView& operator=(const UITLDrawableDocumentView&) = delete;
+
+    // The canvas of an element's tree, or none.
+    static UITLDrawableDocumentView* from(TLCanvasRootAdapter* root);
+    static const UITLDrawableDocumentView* from(const TLCanvasRootAdapter* root);
+
+    const TLPlatformServices& services() const { return m_services; }
+    void setHost(ITLDocumentViewHost* host) { m_host = host; }
+    ITLDocumentViewHost* host() const { return m_host; }
+    void setPictureRenderer(const ITLPictureRenderer* renderer) { m_pictureRenderer = renderer; }
+    // Texts of the user interface by key; an unknown key gives "".
+    void setLocalizer(std::function<std::string(const std::string&)> localizer) { m_localizer = std::move(localizer); }
+    std::string localizedString(const std::string& key) const;
+    int64_t now() const;
+
+    void setKernelDocument(TLDocument* document);
+    TLDocument* kernelDocument() const { return m_kernelDocument; }
+    // The document's style, or the defaults without a document.
+    const TLStyle& style() const;
+
+    // The element being edited; only the editing canvas has one.
+    virtual const ITouchable* activeObject() const { return nullptr; }
+
+    void prepareUI();
+    bool viewInitialized() const { return m_viewInitialized; }
+
+    void setZoom(float zoom);
+    float zoomToFit() const { return m_zoomToFit; }
+    TLGridDimension gridDimension() const { return m_gridDimension; }
+    static TLGridDimension gridDimensionForZoom(float zoom);
+    TLSize calcContentSizeForZoom(float zoom) const;
+    float calcZoomToFit() const;
+    void fitDocument();
+    // A pinch: positive magnification spreads the fingers (zooms in).
+    void magnifyWithEvent(double magnification);
+    void updateDocumentSize();
+    void applyDocSizeFor(const TLSize& size);
+    void updateContentWhenDocBoundsChanged(bool rescale);
+
+    void repositionAllProjects();
+    void pushProjectView(const std::shared_ptr<UITLProjectView>& projectView);
+    const std::vector<std::shared_ptr<UITLProjectView>>& projectViews() const { return m_projectViews; }
+    UITLProjectView* projectWithID(const std::string& projectID) const;
+    float widthOfProjects() const;
+    int32_t numberOfDays() const;
+    float dateToOffset(int64_t date, bool useZoom) const;
+
+    // The whole view (not only its visible part) as a picture, scaled down
+    // when its longest side would pass kMaxPreviewSide pixels; none without
+    // a picture renderer.
+    std::unique_ptr<TLImage> generatePreview();
+
+    void redrawRect(const TLRect& rect) override;
+    // Draws the tree in its fixed order; `dirty` is the area the platform
+    // asked for (view coordinates).
+    virtual void drawRect(IDrawingSurface& surface, const TLRect& dirty);
+
+    // The view's frame in its superview; its bounds start at (0, 0).
+    TLRect frame() const { return m_frame; }
+    void setFrameSize(const TLSize& size);
+    void setFrameOrigin(const TLPoint& origin);
+    void setFrame(const TLRect& frame);
+    void onFrameChanged(const TLRect& frame) override;
+
+    UITLViewItemsCache& _itemsCache() { return *m_itemsCache; }
+    const UITLViewItemsCache& _itemsCache() const { return *m_itemsCache; }
+
+private:
+    void applyPlatformFrameSize(const TLSize& size);
+    void postUpdateZoom();
+    TLRect visibleRect() const;
+
+    TLPlatformServices m_services;
+    ITLDocumentViewHost* m_host = nullptr;
+    const ITLPictureRenderer* m_pictureRenderer = nullptr;
+    std::function<std::string(const std::string&)> m_localizer;
+
+    std::vector<std::shared_ptr<UITLProjectView>> m_projectViews;
+    std::unique_ptr<UITLViewItemsCache> m_itemsCache;
+    TLGridDimension m_gridDimension = TLGridDimensionDay;
+    float m_zoomValue = 0.0f;
+    float m_zoomToFit = 1.0f;
+    TLDocument* m_kernelDocument = nullptr;
+    bool m_viewInitialized = false;
+    bool m_sizingInProgress = false;
+    TLRect m_frame;
+};

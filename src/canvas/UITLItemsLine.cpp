@@ -1,0 +1,146 @@
+#include "canvas/UITLItemsLine.h"
+
+#include <algorithm>
+
+#include "canvas/UITLDrawableDocumentView.h"
+#include "canvas/UITLItemView.h"
+
+UITLItemsLine::UITLItemsLine(TLCoordinatesAdapter* parent) : TLTouchable<TLCanvasElement>(parent)
+{
+    resetDatesToNow();
+}
+
+UITLItemsLine::~UITLItemsLine() = default;
+
+void UITLItemsLine::resetDatesToNow()
+{
+    const UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView());
+    const int64_t now = view ? view->now() : 0;
+    m_startDate = now;
+    m_finishDate = now;
+}
+
+bool UITLItemsLine::hasIntersectionsWith(const UITLItemView* itemView) const
+{
+    if (!itemView)
+        return false;
+    return std::any_of(m_itemViews.begin(), m_itemViews.end(),
+                       [itemView](const auto& other) { return itemView->isIntersectedWith(other.get()); });
+}
+
+bool UITLItemsLine::checkForDateAvailability(int64_t date) const
+{
+    if (m_startDate > date || m_finishDate < date)
+        return true;
+    for (const auto& bar : m_itemViews) {
+        const int64_t start = bar->startDate();
+        const int64_t finish = bar->finishDate();
+        if (start == date || finish == date || (start < date && finish > date))
+            return false;
+    }
+    return true;
+}
+
+void UITLItemsLine::widenDatesWith(const UITLItemView& itemView)
+{
+    const int64_t start = itemView.startDate();
+    const int64_t finish = itemView.finishDate();
+    if (start < m_startDate || m_startDate == 0)
+        m_startDate = start;
+    if (finish > m_finishDate || m_finishDate == 0)
+        m_finishDate = finish;
+}
+
+void UITLItemsLine::addItem(const std::shared_ptr<UITLItemView>& itemView)
+{
+    if (!itemView)
+        return;
+    if (m_itemViews.empty()) {
+        m_startDate = itemView->startDate();
+        m_finishDate = itemView->finishDate();
+    } else {
+        widenDatesWith(*itemView);
+    }
+    m_itemViews.push_back(itemView);
+    itemView->setParent(this);
+}
+
+void UITLItemsLine::removeItem(const UITLItemView* itemView)
+{
+    // Keep the bar alive until the list no longer refers to it.
+    std::shared_ptr<UITLItemView> keep;
+    const auto it = std::find_if(m_itemViews.begin(), m_itemViews.end(),
+                                 [itemView](const auto& bar) { return bar.get() == itemView; });
+    if (it == m_itemViews.end())
+        return;
+    keep = *it;
+    m_itemViews.erase(it);
+    if (!m_itemViews.empty())
+        updateDates();
+    else
+        // An empty line offers the current day again, like a new one, so a
+        // bar placed after "the line's last bar" lands after today.
+        resetDatesToNow();
+}
+
+void UITLItemsLine::updateDates()
+{
+    if (m_itemViews.empty())
+        return;
+    m_startDate = m_itemViews.front()->startDate();
+    m_finishDate = m_itemViews.front()->finishDate();
+    for (std::size_t i = 1; i < m_itemViews.size(); ++i)
+        widenDatesWith(*m_itemViews[i]);
+}
+
+void UITLItemsLine::draw(IDrawingSurface& surface)
+{
+    for (const auto& bar : m_itemViews)
+        bar->draw(surface);
+}
+
+void UITLItemsLine::drawServiceLayer(IDrawingSurface& surface)
+{
+    for (const auto& bar : m_itemViews)
+        bar->drawServiceLayer(surface);
+}
+
+bool UITLItemsLine::mouseMoved(TLPoint point)
+{
+    // Only a canvas that takes the mouse tracks hover.
+    if (!dynamic_cast<ITouchable*>(documentView()))
+        return false;
+    if (const auto last = m_lastHighlightedItem.lock())
+        last->mouseMoved(point);
+    if (!globalFrame().containsPoint(point))
+        return false;
+    for (const auto& bar : m_itemViews) {
+        if (bar->mouseMoved(point)) {
+            m_lastHighlightedItem = bar;
+            return true;
+        }
+    }
+    return true;
+}
+
+ITouchable* UITLItemsLine::findTouchableAtPoint(TLPoint point)
+{
+    const TLRect r = globalFrame();
+    if (point.y < r.y || point.y > r.y + r.height)
+        return nullptr;
+    for (const auto& bar : m_itemViews)
+        if (ITouchable* found = bar->findTouchableAtPoint(point))
+            return found;
+    return this;
+}
+
+ITouchable* UITLItemsLine::findTouchableServiceAtPoint(TLPoint point)
+{
+    if (!globalFrame().insetBy(-20, -10).containsPoint(point))
+        return nullptr;
+    for (const auto& bar : m_itemViews)
+        if (ITouchable* found = bar->findTouchableServiceAtPoint(point))
+            return found;
+    return nullptr;
+}
+

@@ -1,0 +1,232 @@
+#include "canvas/UITLProjectView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/TLCanvasNumbers.h"
+#include "canvas/TLDrawingHelpers.h"
+#include "canvas/UITLDrawableDocumentView.h"
+#include "canvas/UITLItemView.h"
+#include "canvas/UITLItemsLine.h"
+#include "canvas/UITLProjectTitleView.h"
+#include "kernel/TLDocument.h"
+#include "kernel/TLItem.h"
+#include "kernel/TLProject.h"
+#include "platform/IDrawingSurface.h"
+
+namespace {
+constexpr int64_t kDay = 86400;
+}
+
+UITLProjectView::UITLProjectView(TLCoordinatesAdapter* parent, TLProject* project, const TLRect& frame)
+    : TLTouchable<TLCanvasElement>(parent), m_kernelProject(project)
+{
+    addLine();
+    storeFrame(frame);
+    m_titleView = std::make_unique<UITLProjectTitleView>(this);
+    onFrameChanged(frame);
+    if (!m_kernelProject)
+        return;
+    for (TLItem* item : m_kernelProject->getItems())
+        applyLine(nullptr, std::make_shared<UITLItemView>(nullptr, item));
+}
+
+UITLProjectView::~UITLProjectView() = default;
+
+void UITLProjectView::setTitleView(std::unique_ptr<UITLProjectTitleView> titleView)
+{
+    m_titleView = std::move(titleView);
+}
+
+std::vector<std::shared_ptr<UITLItemView>> UITLProjectView::itemViews() const
+{
+    std::vector<std::shared_ptr<UITLItemView>> all;
+    for (const auto& line : m_lines)
+        all.insert(all.end(), line->itemViews().begin(), line->itemViews().end());
+    return all;
+}
+
+UITLItemsLine* UITLProjectView::addLine()
+{
+    auto line = std::make_shared<UITLItemsLine>(this);
+    m_lines.push_back(line);
+    const TLCanvasMetrics m = metrics();
+    const float n = static_cast<float>(m_lines.size());
+    const float y = (m.itemHeight + m.itemVMargin) * (n - 1.0f) + m.itemVMargin;
+    line->setFrameRect(TLRect(0.0, y, frameRect().width, m.itemHeight));
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
+        view->repositionAllProjects();
+    return line.get();
+}
+
+void UITLProjectView::removeLastLine()
+{
+    if (!m_lines.empty())
+        m_lines.pop_back();
+}
+
+void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<UITLItemView>& itemView)
+{
+    if (!itemView)
+        return;
+    UITLItemsLine* target = nullptr;
+    if (preferred && !preferred->hasIntersectionsWith(itemView.get()))
+        target = preferred;
+    for (std::size_t i = 0; !target && i < m_lines.size(); ++i)
+        if (!m_lines[i]->hasIntersectionsWith(itemView.get()))
+            target = m_lines[i].get();
+    if (!target)
+        target = addLine();
+
+    auto* current = dynamic_cast<UITLItemsLine*>(itemView->parent());
+    if (current == target) {
+        // The bar stays, but its dates may have moved: keep the line's range true.
+        target->updateDates();
+        return;
+    }
+    if (current)
+        current->removeItem(itemView.get());
+    target->addItem(itemView);
+}
+
+std::shared_ptr<UITLItemView> UITLProjectView::onNewItemForLine(UITLItemsLine* line, const TLPoint* point,
+                                                                bool pointShouldBeCenter,
+                                                                bool mayBePlacedInTheEndOfProject)
+{
+    UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView());
+    TLDocument* document = view ? view->kernelDocument() : nullptr;
+    if (!line || !m_kernelProject || !document)
+        return nullptr;
+    const float w = metrics().itemPeriodWidth;
+    const double dayOnScreen = line->Local2Global(TLRect(0.0, 0.0, w, 0.0)).width;
+    int64_t length = 1;
+    if (dayOnScreen > 0.0) {
+        const auto n = TLCanvasNumbers::toInt32(std::ceil(static_cast<float>(w / dayOnScreen)));
+        length = n && *n > 0 ? *n : 1;
+    }
+
+    int64_t start = 0;
+    if (point) {
+        const double x = Global2LocalP(*point).x;
+        const double dayIndex = std::floor(x / w);
+        start = TLCanvasNumbers::addDays(document->getStartDate(),
+                                         std::isfinite(dayIndex) ? static_cast<int64_t>(std::clamp(dayIndex, -1e15, 1e15)) : 0);
+        if (mayBePlacedInTheEndOfProject && !line->checkForDateAvailability(start))
+            start = TLCanvasNumbers::addDays(line->finishDate(), 1);
+    } else {
+        start = TLCanvasNumbers::addDays(line->finishDate(), 1);
+    }
+    if (pointShouldBeCenter)
+        start = TLCanvasNumbers::addSeconds(start, -((length * kDay) / 2));
+
+    auto* item = new TLItem(m_kernelProject);
+    item->setTitle(view->localizedString("S_NEW_ITEM"));
+    item->setStartDate(start);
+    item->setFinishDate(TLCanvasNumbers::addDays(start, length));
+    m_kernelProject->addChild(item);
+
+    auto bar = std::make_shared<UITLItemView>(nullptr, item);
+    applyLine(line, bar);
+    bar->redraw();
+    return bar;
+}
+
+void UITLProjectView::onFrameChanged(const TLRect& frame)
+{
+    if (m_titleView)
+        m_titleView->setFrameRect(TLRect(0.0, 0.0, metrics().titleWidth, frame.height));
+    for (const auto& line : m_lines) {
+        TLRect r = line->frameRect();
+        r.width = frame.width;
+        line->setFrameRect(r);
+    }
+}
+
+void UITLProjectView::draw(IDrawingSurface& surface)
+{
+    const TLRect r = globalFrame();
+    TLDrawColor base = TLDrawColor::black();
+    if (m_kernelProject) {
+        const TLColor& c = m_kernelProject->getColor();
+        base = TLDrawColor::rgb(c.red, c.green, c.blue);
+    }
+    surface.setFillColor(base.withAlpha(0.2));
+    surface.fillRect(r);
+    surface.setFillColor(base.withAlpha(0.25));
+    surface.fillRect(TLRect(r.x, r.y, r.width, 1.0));
+    surface.fillRect(TLRect(r.x, r.y + r.height - 1.0, r.width, 1.0));
+    if (m_titleView)
+        m_titleView->draw(surface);
+    for (const auto& line : m_lines)
+        line->draw(surface);
+}
+
+void UITLProjectView::drawServiceLayer(IDrawingSurface& surface)
+{
+    const UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView());
+    if (view && view->activeObject() == this) {
+        const TLRect r = globalFrame();
+        // The standard blue, taken in single precision.
+        surface.setFillColor(TLDrawColor::rgb(0.0f, 0.0f, 1.0f, 0.25));
+        surface.fillRect(TLRect(r.x, r.y, r.width, 3.0));
+        surface.fillRect(TLRect(r.x, r.y + r.height - 3.0, r.width, 3.0));
+    }
+    if (m_titleView)
+        m_titleView->drawServiceLayer(surface);
+    for (const auto& line : m_lines)
+        line->drawServiceLayer(surface);
+}
+
+bool UITLProjectView::mouseMoved(TLPoint point)
+{
+    if (const auto last = m_lastHighlightedLine.lock())
+        last->mouseMoved(point);
+    if (!globalFrame().containsPoint(point))
+        return false;
+    for (const auto& line : m_lines) {
+        if (line->mouseMoved(point)) {
+            m_lastHighlightedLine = line;
+            return true;
+        }
+    }
+    return true;
+}
+
+ITouchable* UITLProjectView::findTouchableAtPoint(TLPoint point)
+{
+    const TLRect r = globalFrame();
+    if (point.y < r.y || point.y > r.y + r.height)
+        return nullptr;
+    if (m_titleView)
+        if (ITouchable* found = m_titleView->findTouchableAtPoint(point))
+            return found;
+    for (const auto& line : m_lines)
+        if (ITouchable* found = line->findTouchableAtPoint(point))
+            return found;
+    return this;
+}
+
+ITouchable* UITLProjectView::findTouchableServiceAtPoint(TLPoint point)
+{
+    const TLRect r = globalFrame();
+    if (point.y < r.y || point.y > r.y + r.height)
+        return nullptr;
+    if (m_titleView)
+        if (ITouchable* found = m_titleView->findTouchableServiceAtPoint(point))
+            return found;
+    for (const auto& line : m_lines)
+        if (ITouchable* found = line->findTouchableServiceAtPoint(point))
+            return found;
+    return nullptr;
+}
+
+void UITLProjectView::redraw()
+{
+    UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView());
+    if (!view)
+        return;
+    TLRect r = globalFrame();
+    if (m_titleView)
+        r = r.unionWith(m_titleView->globalFrame());
+    view->redrawRect(r.insetBy(-5.0, -1.0));
+}
