@@ -34,7 +34,8 @@ public:
         setStrokeColor(color);
     }
     virtual void setLineWidth(double width) = 0;
-    // Applies to the fills and strokes that follow, until replaced.
+    // Applies to the fills and strokes that follow (not to text or images),
+    // until replaced.
     virtual void setShadow(const TLShadow& shadow) = 0;
     virtual void setCompositionMode(TLCompositionMode mode) = 0;
 

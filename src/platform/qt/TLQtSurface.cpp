@@ -1,0 +1,255 @@
+#include "platform/qt/TLQtSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QImage>
+#include <QPainterPath>
+
+#include "platform/qt/TLQtImageCatalogue.h"
+#include "platform/qt/TLQtPathConverter.h"
+#include "platform/qt/TLQtTextLayout.h"
+
+namespace {
+
+QRectF toQRect(const TLRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
+
+Qt::PenCapStyle toQt(TLLineCap cap)
+{
+    switch (cap) {
+    case TLLineCap::Round: return Qt::RoundCap;
+    case TLLineCap::Square: return Qt::SquareCap;
+    case TLLineCap::Butt: break;
+    }
+    return Qt::FlatCap;
+}
+
+Qt::PenJoinStyle toQt(TLLineJoin join)
+{
+    switch (join) {
+    case TLLineJoin::Round: return Qt::RoundJoin;
+    case TLLineJoin::Bevel: return Qt::BevelJoin;
+    case TLLineJoin::Miter: break;
+    }
+    return Qt::MiterJoin;
+}
+
+QPen penFor(const TLPath& path, const QColor& color)
+{
+    QPen pen(color);
+    pen.setWidthF(path.lineWidth());
+    pen.setCapStyle(toQt(path.lineCap()));
+    pen.setJoinStyle(toQt(path.lineJoin()));
+    pen.setMiterLimit(path.miterLimit());
+    return pen;
+}
+
+// One pass of a box blur of the given radius along rows (horizontal) or
+// columns, on the alpha channel of a premultiplied image.
+void boxBlurAlpha(std::vector<float>& alpha, int w, int h, int radius, bool horizontal)
+{
+    if (radius <= 0)
+        return;
+    const int len = horizontal ? w : h;
+    const int lines = horizontal ? h : w;
+    std::vector<float> line(len), out(len);
+    const float norm = 1.0f / static_cast<float>(2 * radius + 1);
+    for (int l = 0; l < lines; ++l) {
+        for (int i = 0; i < len; ++i)
+            line[i] = horizontal ? alpha[l * w + i] : alpha[i * w + l];
+        float sum = 0.0f;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < len) ? line[i] : 0.0f;
+        for (int i = 0; i < len; ++i) {
+            out[i] = sum * norm;
+            const int add = i + radius + 1, drop = i - radius;
+            sum += (add < len ? line[add] : 0.0f) - (drop >= 0 ? line[drop] : 0.0f);
+        }
+        for (int i = 0; i < len; ++i)
+            (horizontal ? alpha[l * w + i] : alpha[i * w + l]) = out[i];
+    }
+}
+
+}  // namespace
+
+TLQtSurface::TLQtSurface(QPainter& painter, const TLQtImageCatalogue* images) : m_painter(painter), m_images(images)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    applyMode();
+}
+
+TLQtSurface::~TLQtSurface()
+{
+    while (!m_saved.empty())
+        restoreState();
+    m_painter.restore();
+}
+
+QColor TLQtSurface::toQColor(const TLDrawColor& c)
+{
+    auto clamp = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    return QColor::fromRgbF(static_cast<float>(clamp(c.redComponent())), static_cast<float>(clamp(c.greenComponent())),
+                            static_cast<float>(clamp(c.blueComponent())),
+                            static_cast<float>(clamp(c.alphaComponent())));
+}
+
+void TLQtSurface::saveState()
+{
+    m_saved.push_back(m_state);
+    m_painter.save();
+}
+
+void TLQtSurface::restoreState()
+{
+    if (m_saved.empty())
+        return;
+    m_state = m_saved.back();
+    m_saved.pop_back();
+    m_painter.restore();
+}
+
+void TLQtSurface::setFillColor(const TLDrawColor& color) { m_state.fill = color; }
+void TLQtSurface::setStrokeColor(const TLDrawColor& color) { m_state.stroke = color; }
+void TLQtSurface::setLineWidth(double width) { m_state.lineWidth = width; }
+void TLQtSurface::setShadow(const TLShadow& shadow) { m_state.shadow = shadow; }
+
+void TLQtSurface::setCompositionMode(TLCompositionMode mode)
+{
+    m_state.mode = mode;
+    applyMode();
+}
+
+void TLQtSurface::applyMode()
+{
+    m_painter.setCompositionMode(m_state.mode == TLCompositionMode::Copy ? QPainter::CompositionMode_Source
+                                                                         : QPainter::CompositionMode_SourceOver);
+}
+
+void TLQtSurface::translate(double dx, double dy) { m_painter.translate(dx, dy); }
+void TLQtSurface::scale(double sx, double sy) { m_painter.scale(sx, sy); }
+
+void TLQtSurface::clipToRect(const TLRect& rect) { m_painter.setClipRect(toQRect(rect), Qt::IntersectClip); }
+
+void TLQtSurface::clipToPath(const TLPath& path)
+{
+    m_painter.setClipPath(TLQtPathConverter::toQPainterPath(path), Qt::IntersectClip);
+}
+
+void TLQtSurface::paintShadow(const QRectF& userBounds, const std::function<void(QPainter&)>& paintShape)
+{
+    const TLShadow& shadow = m_state.shadow;
+    if (!shadow.isVisible())
+        return;
+    const QTransform t = m_painter.transform();
+    const double unit = std::sqrt(std::abs(t.determinant()));
+    // A blur radius r spreads the shape's edge over about r points.
+    const double sigma = std::max(0.0, shadow.blurRadius) * unit / 2.0;
+    const int spread = static_cast<int>(std::ceil(3.0 * sigma)) + 2;
+    const QRect device = t.mapRect(userBounds).toAlignedRect().adjusted(-spread, -spread, spread, spread);
+    if (device.isEmpty() || device.width() > 8192 || device.height() > 8192)
+        return;
+
+    QImage mask(device.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setTransform(t * QTransform::fromTranslate(-device.x(), -device.y()));
+        paintShape(p);
+    }
+    const int w = mask.width(), h = mask.height();
+    std::vector<float> alpha(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            alpha[static_cast<std::size_t>(y) * w + x] = qAlpha(row[x]) / 255.0f;
+    }
+    // Three box passes of radius r have the variance of a gaussian of
+    // sigma^2 = ((2r + 1)^2 - 1) / 4.
+    const int box = static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlurAlpha(alpha, w, h, box, true);
+        boxBlurAlpha(alpha, w, h, box, false);
+    }
+    const QColor c = toQColor(shadow.color);
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float a = std::clamp(alpha[static_cast<std::size_t>(y) * w + x], 0.0f, 1.0f) *
+                            static_cast<float>(c.alphaF());
+            const auto pm = [a](int component) { return static_cast<int>(std::lround(component * a)); };
+            row[x] = qRgba(pm(c.red()), pm(c.green()), pm(c.blue()), static_cast<int>(std::lround(a * 255.0f)));
+        }
+    }
+    // The offset is on screen: right by dx and down by -dyUp, whatever the transform.
+    m_painter.save();
+    m_painter.resetTransform();
+    m_painter.drawImage(QPointF(device.x() + shadow.dx * unit, device.y() - shadow.dyUp * unit), mask);
+    m_painter.restore();
+}
+
+void TLQtSurface::fillRect(const TLRect& rect)
+{
+    TLPath path = TLPath::rect(rect);
+    fillPath(path);
+}
+
+void TLQtSurface::strokeRect(const TLRect& rect)
+{
+    TLPath path = TLPath::rect(rect);
+    path.setLineWidth(m_state.lineWidth);
+    path.setLineJoin(TLLineJoin::Miter);
+    strokePath(path);
+}
+
+void TLQtSurface::fillPath(const TLPath& path)
+{
+    const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
+    paintShadow(qp.boundingRect(), [&qp](QPainter& p) { p.fillPath(qp, Qt::black); });
+    m_painter.fillPath(qp, toQColor(m_state.fill));
+}
+
+void TLQtSurface::strokePath(const TLPath& path)
+{
+    const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
+    const double pad = path.lineWidth() * std::max(1.0, path.miterLimit()) / 2.0 + 1.0;
+    const QPen shadowPen = penFor(path, Qt::black);
+    paintShadow(qp.boundingRect().adjusted(-pad, -pad, pad, pad), [&](QPainter& p) {
+        p.setPen(shadowPen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(qp);
+    });
+    m_painter.save();
+    m_painter.setPen(penFor(path, toQColor(m_state.stroke)));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawPath(qp);
+    m_painter.restore();
+}
+
+void TLQtSurface::drawText(const std::u16string& text, const TLRect& rect, const TLTextStyle& style)
+{
+    if (text.empty() || rect.isEmpty())
+        return;
+    const TLQtTextLayout layout(text, style, rect.width);
+    m_painter.save();
+    m_painter.setClipRect(toQRect(rect), Qt::IntersectClip);
+    m_painter.setPen(toQColor(style.color));
+    layout.draw(m_painter, QPointF(rect.x, rect.y));
+    m_painter.restore();
+}
+
+void TLQtSurface::drawImage(const TLNamedImage& image, const TLRect& rect, double opacity)
+{
+    if (!m_images || rect.isEmpty())
+        return;
+    const QImage pixels = m_images->image(image.name);
+    if (pixels.isNull())
+        return;
+    m_painter.save();
+    m_painter.setOpacity(m_painter.opacity() * std::clamp(opacity, 0.0, 1.0));
+    m_painter.drawImage(toQRect(rect), pixels);
+    m_painter.restore();
+}

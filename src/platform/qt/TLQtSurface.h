@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QPainter>
+
+#include "platform/IDrawingSurface.h"
+
+class TLQtImageCatalogue;
+
+// The drawing surface on a QPainter (a widget, an image or a printer). The
+// painter must stay active while the surface is used; its state is saved
+// on construction and restored on destruction.
+class TLQtSurface : public IDrawingSurface {
+public:
+    explicit TLQtSurface(QPainter& painter, const TLQtImageCatalogue* images = nullptr);
+    ~TLQtSurface() override;
+    TLQtSurface(const TLQtSurface&) = delete;
+    TLQtSurface& operator=(const TLQtSurface&) = delete;
+
+    void saveState() override;
+    void restoreState() override;
+    void setFillColor(const TLDrawColor& color) override;
+    void setStrokeColor(const TLDrawColor& color) override;
+    void setLineWidth(double width) override;
+    void setShadow(const TLShadow& shadow) override;
+    void setCompositionMode(TLCompositionMode mode) override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void clipToRect(const TLRect& rect) override;
+    void clipToPath(const TLPath& path) override;
+    void fillRect(const TLRect& rect) override;
+    void strokeRect(const TLRect& rect) override;
+    void fillPath(const TLPath& path) override;
+    void strokePath(const TLPath& path) override;
+    void drawText(const std::u16string& text, const TLRect& rect, const TLTextStyle& style) override;
+    void drawImage(const TLNamedImage& image, const TLRect& rect, double opacity = 1.0) override;
+
+    static QColor toQColor(const TLDrawColor& color);
+
+private:
+    struct State {
+        TLDrawColor fill = TLDrawColor::black();
+        TLDrawColor stroke = TLDrawColor::black();
+        double lineWidth = 1.0;
+        TLShadow shadow;
+        TLCompositionMode mode = TLCompositionMode::SourceOver;
+    };
+
+    // Paints the shadow of what `paintShape` paints (in the current user
+    // space, covering `userBounds`), blurred and offset, before the shape.
+    void paintShadow(const QRectF& userBounds, const std::function<void(QPainter&)>& paintShape);
+    void applyMode();
+
+    QPainter& m_painter;
+    const TLQtImageCatalogue* m_images;
+    State m_state;
+    std::vector<State> m_saved;
+};

@@ -1,0 +1,12 @@
+#include "platform/qt/TLQtTextMeasurer.h"
+
+#include "platform/qt/TLQtTextLayout.h"
+
+TLSize TLQtTextMeasurer::measure(const std::u16string& text, const TLFont& font, double maxWidth,
+                                 double maxLineHeight) const
+{
+    TLTextStyle style;
+    style.font = font;
+    style.maxLineHeight = maxLineHeight;
+    return TLQtTextLayout(text, style, maxWidth).size();
+}

@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "QtTestSupport.h"
+#include "platform/qt/TLQtSurface.h"
+
+namespace {
+
+class QtSurface : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureGuiApplication(); }
+};
+
+template <typename Draw>
+QImage paint(int w, int h, Draw draw)
+{
+    QImage image = whiteImage(w, h);
+    QPainter painter(&image);
+    {
+        TLQtSurface surface(painter);
+        draw(surface);
+    }
+    painter.end();
+    return image;
+}
+
+TEST_F(QtSurface, ShadowFallsBelowTheShapeAndNotAbove)
+{
+    const QImage image = paint(200, 200, [](TLQtSurface& s) {
+        s.setShadow({TLDrawColor::black().withAlpha(0.5), 4, 0, -3});
+        s.setFillColor(TLDrawColor::rgb(1, 1, 1));  // white: only the shadow shows
+        s.fillPath(TLPath::roundedRect({50, 50, 100, 44}, 22, 22));
+    });
+    // Just below the bottom edge (y 94) there is shadow, just above the top
+    // edge (y 50) none worth speaking of; inside the shape stays white.
+    EXPECT_GT(darkness(image, 100, 96), 30);
+    EXPECT_LT(darkness(image, 100, 47), 12);
+    EXPECT_GT(darkness(image, 100, 96), 3 * std::max(1, darkness(image, 100, 47)));
+    EXPECT_LT(darkness(image, 100, 70), 3);
+    EXPECT_EQ(darkness(image, 100, 130), 0);
+}
+
+TEST_F(QtSurface, ShadowOffSetsNothingAndFollowsSavedState)
+{
+    const QImage image = paint(200, 100, [](TLQtSurface& s) {
+        s.saveState();
+        s.setShadow({TLDrawColor::black(), 4, 0, -3});
+        s.restoreState();
+        s.setFillColor(TLDrawColor::white());
+        s.fillRect({50, 20, 100, 40});
+        s.restoreState();  // unmatched: ignored
+    });
+    EXPECT_EQ(inkBounds(image, 0), QRect());
+}
+
+TEST_F(QtSurface, ArcEndsWhereThePathSays)
+{
+    // Decreasing angles from 150 to 300 degrees about (100, 100), radius 40,
+    // as the bar outline's lower arc runs.
+    TLPath path;
+    path.appendArc({100, 100}, 40, 150, 300, TLArcDirection::DecreasingAngles);
+    path.setLineWidth(3);
+    const TLPoint end = path.currentPoint();
+    const TLPoint start = path.firstPoint();
+    const QImage image = paint(200, 200, [&](TLQtSurface& s) {
+        s.setStrokeColor(TLDrawColor::black());
+        s.strokePath(path);
+    });
+    EXPECT_NEAR(end.x, 100 + 40 * std::cos(300 * M_PI / 180), 1e-9);
+    EXPECT_NEAR(end.y, 100 + 40 * std::sin(300 * M_PI / 180), 1e-9);
+    EXPECT_GT(darkness(image, static_cast<int>(start.x), static_cast<int>(start.y)), 100);
+    EXPECT_GT(darkness(image, static_cast<int>(std::lround(end.x)), static_cast<int>(std::lround(end.y))), 100);
+    // Decreasing from 150 passes 90 (below the centre) and not 225 (upper left).
+    EXPECT_GT(darkness(image, 100, 140), 100);
+    EXPECT_EQ(darkness(image, static_cast<int>(100 + 40 * std::cos(225 * M_PI / 180)),
+                       static_cast<int>(100 + 40 * std::sin(225 * M_PI / 180))),
+              0);
+}
+
+TEST_F(QtSurface, LinesHaveFlatCaps)
+{
+    TLPath line = TLPath::line({50, 50}, {150, 50});
+    line.setLineWidth(10);
+    const QImage image = paint(200, 100, [&](TLQtSurface& s) { s.strokePath(line); });
+    const QRect ink = inkBounds(image, 128);
+    EXPECT_EQ(ink, QRect(50, 45, 100, 10));
+}
+
+TEST_F(QtSurface, FillRectStrokeRectClipAndTranslate)
+{
+    const QImage image = paint(100, 100, [](TLQtSurface& s) {
+        s.saveState();
+        s.translate(10, 10);
+        s.clipToRect({0, 0, 20, 20});
+        s.setFillColor(TLDrawColor::rgb(1, 0, 0));
+        s.fillRect({0, 0, 50, 50});  // cut to 10..30
+        s.restoreState();
+        s.setLineWidth(2);
+        s.setStrokeColor(TLDrawColor::black());
+        s.strokeRect({50, 50, 20, 20});
+    });
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(31, 31), QColor(Qt::white));
+    EXPECT_EQ(inkBounds(image.copy(40, 40, 60, 60), 128).translated(40, 40), QRect(49, 49, 22, 22));
+    EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::white));
+}
+
+TEST_F(QtSurface, CopyModeReplacesOpacity)
+{
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        TLQtSurface s(painter);
+        s.setCompositionMode(TLCompositionMode::Copy);
+        s.setFillColor(TLDrawColor::clear());
+        s.fillRect({0, 0, 10, 20});
+    }
+    painter.end();
+    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(15, 5).alpha(), 255);
+}
+
+}  // namespace
