@@ -1,0 +1,178 @@
+// tavrel-thumbnailer as installed and as a file manager runs it: the Exec
+// line of the installed thumbnailer entry with its fields filled in.
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QuickLookProcess.h"
+#include "QuickLookTestDocuments.h"
+
+namespace docs = QuickLookTestDocuments;
+namespace fs = std::filesystem;
+using QuickLookProcess::Result;
+
+namespace {
+
+const fs::path kPrefix = TAVREL_QUICKLOOK_INSTALL_PREFIX;
+
+std::map<std::string, std::string> thumbnailerEntry() {
+    std::ifstream in(kPrefix / "share/thumbnailers/tavrel.thumbnailer");
+    std::map<std::string, std::string> keys;
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') inGroup = line == "[Thumbnailer Entry]";
+        std::size_t eq = line.find('=');
+        if (inGroup && eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return keys;
+}
+
+std::string searchPath() {
+    const char* path = std::getenv("PATH");
+    return (kPrefix / "bin").string() + ":" + (path ? path : "/usr/bin:/bin");
+}
+
+// The entry's Exec line with %s, %u and %o filled in, run from PATH.
+Result runAsFileManager(int size, const std::string& uri, const fs::path& output) {
+    std::vector<std::string> argv;
+    for (const std::string& field : QuickLookProcess::splitFields(thumbnailerEntry()["Exec"])) {
+        if (field == "%s") {
+            argv.push_back(std::to_string(size));
+        } else if (field == "%u") {
+            argv.push_back(uri);
+        } else if (field == "%o") {
+            argv.push_back(output.string());
+        } else {
+            argv.push_back(field);
+        }
+    }
+    return QuickLookProcess::run(argv, {{"PATH", searchPath()}});
+}
+
+Result runHost(std::vector<std::string> args) {
+    args.insert(args.begin(), "tavrel-thumbnailer");
+    return QuickLookProcess::run(args, {{"PATH", searchPath()}});
+}
+
+class ThumbnailerHost : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kPrefix / "bin/tavrel-thumbnailer")) << "install step did not run";
+        dir = docs::freshDirectory("ql-host");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(ThumbnailerHost, InstalledEntryNamesTheProgramAndBothDocumentTypes) {
+    auto entry = thumbnailerEntry();
+    EXPECT_EQ(entry["Exec"], "tavrel-thumbnailer -s %s %u %o");
+    EXPECT_EQ(entry["TryExec"], "tavrel-thumbnailer");
+    EXPECT_EQ(entry["MimeType"], "application/x-tavrel-document;application/x-tavrel-template;");
+}
+
+TEST_F(ThumbnailerHost, FileManagerCallWritesTheStoredPictureWithinTheSize) {
+    struct Case {
+        const char* fileName;
+        float width, height;
+        int size;
+        int pixelWidth, pixelHeight;
+    };
+    const Case cases[] = {
+        {"plan.tvd", 150, 150, 128, 128, 128},
+        {"my plan é.tvd", 150, 150, 256, 256, 256},
+        {"wide plan.tvdtemplate", 300, 150, 512, 512, 256},
+        {"tall.tvd", 150, 300, 100, 50, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const fs::path document = dir / c.fileName;
+        const fs::path output = dir / "out.png";
+        fs::remove(output);
+        docs::writeDocument(document, docs::quadPNG(c.width, c.height, 64));
+        Result r = runAsFileManager(c.size, docs::fileURI(document), output);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        QImage png(QString::fromStdString(output.string()), "PNG");
+        ASSERT_FALSE(png.isNull());
+        EXPECT_EQ(png.width(), c.pixelWidth);
+        EXPECT_EQ(png.height(), c.pixelHeight);
+        const int w = png.width(), h = png.height();
+        EXPECT_EQ(png.pixelColor(w / 4, h / 4), QColor(255, 0, 0));
+        EXPECT_EQ(png.pixelColor(3 * w / 4, h / 4), QColor(0, 255, 0));
+        EXPECT_EQ(png.pixelColor(w / 4, 3 * h / 4), QColor(0, 0, 255));
+        EXPECT_EQ(png.pixelColor(3 * w / 4, 3 * h / 4), QColor(255, 255, 255));
+    }
+}
+
+TEST_F(ThumbnailerHost, DocumentsWithoutAPictureExitOneAndWriteNothing) {
+    docs::writeFile(dir / "text.tvd", "plain words");
+    docs::writeArchive(dir / "nopreview.tvd", {{"metadata", "{}"}});
+    docs::writeDocument(dir / "notpng.tvd", "not a picture");
+    const std::string uris[] = {
+        docs::fileURI(dir / "absent.tvd"),
+        docs::fileURI(dir / "text.tvd"),
+        docs::fileURI(dir / "nopreview.tvd"),
+        docs::fileURI(dir / "notpng.tvd"),
+        "sftp://host" + (dir / "notpng.tvd").string(),
+    };
+    for (const std::string& uri : uris) {
+        SCOPED_TRACE(uri);
+        Result r = runAsFileManager(128, uri, dir / "out.png");
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+    }
+}
+
+TEST_F(ThumbnailerHost, PathsPreviewsAndTheDefaultSize) {
+    docs::writeDocument(dir / "plan.tvd", docs::quadPNG(150, 150, 64));
+    struct Case {
+        std::vector<std::string> args;
+        int pixels;
+    };
+    const std::string in = (dir / "plan.tvd").string();
+    const std::string out = (dir / "out.png").string();
+    for (const Case& c : {Case{{in, out}, 256}, Case{{"--preview", in, out}, 256},
+                          Case{{"-s", "64", "--preview", docs::fileURI(in), out}, 64},
+                          Case{{"-s", "32", "--", in, out}, 32}}) {
+        fs::remove(out);
+        Result r = runHost(c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        QImage png(QString::fromStdString(out), "PNG");
+        EXPECT_EQ(png.size(), QSize(c.pixels, c.pixels));
+        EXPECT_EQ(png.pixelColor(c.pixels / 4, c.pixels / 4), QColor(255, 0, 0));
+    }
+}
+
+TEST_F(ThumbnailerHost, CommandLineMistakesExitOneAndWriteNothing) {
+    docs::writeDocument(dir / "plan.tvd", docs::quadPNG(150, 150, 64));
+    const std::string in = (dir / "plan.tvd").string();
+    const std::string out = (dir / "out.png").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {in},
+        {in, out, "extra"},
+        {"-s", in, out},
+        {"-s", "0", in, out},
+        {"-s", "-5", in, out},
+        {"-s", "12abc", in, out},
+        {"-s", "100000", in, out},
+        {"--size=64", in, out},
+        {in, (dir / "no such folder" / "out.png").string()},
+    };
+    for (const auto& args : cases) {
+        Result r = runHost(args);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace
