@@ -3,6 +3,7 @@
 // Small helpers shared by the kernel tests.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,10 +14,17 @@
 #include "kernel/TLDocument.h"
 #include "kernel/TLItem.h"
 #include "kernel/TLProject.h"
+#include "kernel/TLDateUtils.h"
 
 constexpr int64_t kDay = 86400;
-// 2024-03-01 00:00 UTC
-constexpr int64_t kMar1 = 1709251200;
+
+// A day well after today. A new item starts and finishes now, and the
+// document widens to cover that as soon as the item reports its first date;
+// dates after today keep the tests' documents to the ranges they set up.
+inline const int64_t kBase = startOfDay(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count()) +
+                             400 * kDay;
 
 // Keeps every command it is sent, in order.
 class RecordingObserver final : public ITLCompositionObserver

@@ -37,8 +37,8 @@ TEST(Item, SettersSendOneCommandPerChange)
 {
     RecordingObserver observer;
     TLItem item(&observer);
-    item.setStartDate(kMar1);
-    item.setFinishDate(kMar1 + 3 * kDay);
+    item.setStartDate(kBase);
+    item.setFinishDate(kBase + 3 * kDay);
     observer.commands.clear();
 
     item.setTitle("A");
@@ -47,37 +47,37 @@ TEST(Item, SettersSendOneCommandPerChange)
     item.setNotes("n");
     item.setComplete(true);
     item.setComplete(true);
-    item.setStartDate(kMar1 + 5 * 3600);  // same UTC day: no change
-    item.setFinishDate(kMar1 + 3 * kDay + 80000);
+    item.setStartDate(kBase + 5 * 3600);  // same UTC day: no change
+    item.setFinishDate(kBase + 3 * kDay + 80000);
     expectSent(observer, {{0, ISerializable::Title}, {0, ISerializable::Notes},
                           {0, ISerializable::Complete}});
-    EXPECT_EQ(item.getStartDate(), kMar1);
-    EXPECT_EQ(item.getFinishDate(), kMar1 + 3 * kDay);
+    EXPECT_EQ(item.getStartDate(), kBase);
+    EXPECT_EQ(item.getFinishDate(), kBase + 3 * kDay);
 }
 
 TEST(Item, StartAfterFinishPullsFinishAlong)
 {
     RecordingObserver observer;
     TLItem item(&observer);
-    item.setStartDate(kMar1);
-    item.setFinishDate(kMar1 + kDay);
+    item.setStartDate(kBase);
+    item.setFinishDate(kBase + kDay);
     observer.commands.clear();
 
-    item.setStartDate(kMar1 + 10 * kDay + 7200);
-    EXPECT_EQ(item.getStartDate(), kMar1 + 10 * kDay);
-    EXPECT_EQ(item.getFinishDate(), kMar1 + 10 * kDay);
+    item.setStartDate(kBase + 10 * kDay + 7200);
+    EXPECT_EQ(item.getStartDate(), kBase + 10 * kDay);
+    EXPECT_EQ(item.getFinishDate(), kBase + 10 * kDay);
     expectSent(observer, {{0, ISerializable::StartDate}, {0, ISerializable::FinishDate}});
 
     // A finish before the start is accepted as it is.
     observer.commands.clear();
-    item.setFinishDate(kMar1);
-    EXPECT_EQ(item.getFinishDate(), kMar1);
-    EXPECT_EQ(item.getStartDate(), kMar1 + 10 * kDay);
+    item.setFinishDate(kBase);
+    EXPECT_EQ(item.getFinishDate(), kBase);
+    EXPECT_EQ(item.getStartDate(), kBase + 10 * kDay);
     expectSent(observer, {{0, ISerializable::FinishDate}});
 
     // Undo of the recorded start command puts the old start back.
     observer.commands.front()->undo();
-    EXPECT_EQ(item.getFinishDate(), kMar1 + 10 * kDay);
+    EXPECT_EQ(item.getFinishDate(), kBase + 10 * kDay);
 }
 
 TEST(Item, DatesBeyond32Bits)

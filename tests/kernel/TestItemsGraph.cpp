@@ -19,7 +19,7 @@ protected:
     {
         project = addProject(doc);
         for (char c = 'A'; c <= 'K'; ++c)
-            items[c] = addItem(project, kMar1, kMar1 + kDay, std::string(1, c));
+            items[c] = addItem(project, kBase, kBase + kDay, std::string(1, c));
         graph = doc.getItemsGraph();
         for (const char* pair : {"AD", "AE", "BF", "BG", "BH", "CI", "CJ", "CK"})
             EXPECT_TRUE(graph->connect(items[pair[0]], items[pair[1]]));
@@ -207,9 +207,9 @@ TEST(ItemsGraph, WritingAndProjectSubsets)
     TLDocument doc;
     TLProject* p1 = addProject(doc, "1");
     TLProject* p2 = addProject(doc, "2");
-    TLItem* a = addItem(p1, kMar1, kMar1);
-    TLItem* b = addItem(p1, kMar1, kMar1);
-    TLItem* c = addItem(p2, kMar1, kMar1);
+    TLItem* a = addItem(p1, kBase, kBase);
+    TLItem* b = addItem(p1, kBase, kBase);
+    TLItem* c = addItem(p2, kBase, kBase);
     TLItemsGraph* graph = doc.getItemsGraph();
     graph->connect(a, b);
     graph->connect(b, c);
@@ -246,26 +246,26 @@ TEST(ItemsGraph, LongChainsAndDiamonds)
     TLProject* project = addProject(doc);
     std::vector<TLItem*> chain;
     for (int i = 0; i < 50000; ++i)
-        chain.push_back(addItem(project, kMar1, kMar1));
+        chain.push_back(addItem(project, kBase, kBase));
     TLItemsGraph* graph = doc.getItemsGraph();
     for (size_t i = 1; i < chain.size(); ++i)
         ASSERT_TRUE(graph->connect(chain[i - 1], chain[i]));
     EXPECT_FALSE(graph->connect(chain.back(), chain.front()));
 
     // 40 stacked diamonds: 2^40 paths from top to bottom.
-    std::vector<TLItem*> spine{addItem(project, kMar1, kMar1)};
+    std::vector<TLItem*> spine{addItem(project, kBase, kBase)};
     for (int i = 0; i < 40; ++i)
     {
-        TLItem* l = addItem(project, kMar1, kMar1);
-        TLItem* r = addItem(project, kMar1, kMar1);
-        TLItem* next = addItem(project, kMar1, kMar1);
+        TLItem* l = addItem(project, kBase, kBase);
+        TLItem* r = addItem(project, kBase, kBase);
+        TLItem* next = addItem(project, kBase, kBase);
         graph->connect(spine.back(), l);
         graph->connect(spine.back(), r);
         graph->connect(l, next);
         graph->connect(r, next);
         spine.push_back(next);
     }
-    TLItem* outside = addItem(project, kMar1, kMar1);
+    TLItem* outside = addItem(project, kBase, kBase);
     EXPECT_FALSE(graph->isReachable(spine.front()->getID(), outside->getID()));
     EXPECT_FALSE(graph->connect(spine.back(), spine.front()));
 }
