@@ -9,7 +9,8 @@
 
 namespace QuickLookProcess {
 
-Result run(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env) {
+Result run(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+           const std::vector<std::string>& unset) {
     Result result;
     int pipeFds[2];
     if (argv.empty() || pipe(pipeFds) != 0) return result;
@@ -22,6 +23,7 @@ Result run(const std::vector<std::string>& argv, const std::vector<std::pair<std
         close(pipeFds[1]);
         int devNull = open("/dev/null", O_RDONLY);
         if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+        for (const std::string& name : unset) unsetenv(name.c_str());
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

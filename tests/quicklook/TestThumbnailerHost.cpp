@@ -36,6 +36,9 @@ std::map<std::string, std::string> thumbnailerEntry() {
     return keys;
 }
 
+// A thumbnailer runs without any display.
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+
 std::string searchPath() {
     const char* path = std::getenv("PATH");
     return (kPrefix / "bin").string() + ":" + (path ? path : "/usr/bin:/bin");
@@ -55,12 +58,12 @@ Result runAsFileManager(int size, const std::string& uri, const fs::path& output
             argv.push_back(field);
         }
     }
-    return QuickLookProcess::run(argv, {{"PATH", searchPath()}});
+    return QuickLookProcess::run(argv, {{"PATH", searchPath()}}, kNoDisplay);
 }
 
 Result runHost(std::vector<std::string> args) {
     args.insert(args.begin(), "tavrel-thumbnailer");
-    return QuickLookProcess::run(args, {{"PATH", searchPath()}});
+    return QuickLookProcess::run(args, {{"PATH", searchPath()}}, kNoDisplay);
 }
 
 class ThumbnailerHost : public testing::Test {
