@@ -32,7 +32,7 @@ struct TLRect {
     // empty rectangle contains nothing.
     bool containsPoint(TLPoint p) const;
 
-    // Grown by dx on the left and right and dy above and below (negative
+    // Shrunk by dx on the left and right and dy above and below (negative
     // values grow it).
     TLRect insetBy(double dx, double dy) const;
     TLRect offsetBy(double dx, double dy) const;
