@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 
 #include "kernel/ISerializeContext.h"
@@ -27,22 +28,34 @@ bool TLItemsGraph::isReachable(const std::string& start, const std::string& targ
     if (start == target)
         return true;
     const auto& bySource = m_connections.get<by_source>();
-    std::unordered_set<std::string> visited{start};
-    std::vector<const std::string*> pending{&start};
-    while (!pending.empty())
+    // One descent per node: walk from the lower bound while the source matches.
+    auto it = bySource.lower_bound(start);
+    if (it == bySource.end() || it->first != start)
+        return false;
+    // Views into the stored pairs, which do not change during the search.
+    std::unordered_set<std::string_view> visited{start};
+    std::vector<std::string_view> pending;
+    for (;;)
     {
-        const std::string* node = pending.back();
-        pending.pop_back();
-        auto range = bySource.equal_range(*node);
-        for (auto it = range.first; it != range.second; ++it)
+        const std::string& source = it->first;
+        for (; it != bySource.end() && it->first == source; ++it)
         {
             if (it->second == target)
                 return true;
             if (visited.insert(it->second).second)
-                pending.push_back(&it->second);
+                pending.push_back(it->second);
+        }
+        for (;;)
+        {
+            if (pending.empty())
+                return false;
+            const std::string_view node = pending.back();
+            pending.pop_back();
+            it = bySource.lower_bound(node);
+            if (it != bySource.end() && it->first == node)
+                break;
         }
     }
-    return false;
 }
 
 bool TLItemsGraph::connect(TLItem* source, TLItem* destination)
@@ -63,8 +76,9 @@ bool TLItemsGraph::canConnect(TLItem* source, TLItem* destination, bool& already
         return false;
     if (isReachable(destination->getID(), source->getID()))
         return false;
-    auto range = m_connections.get<by_source>().equal_range(source->getID());
-    for (auto it = range.first; it != range.second; ++it)
+    const auto& bySource = m_connections.get<by_source>();
+    for (auto it = bySource.lower_bound(source->getID());
+         it != bySource.end() && it->first == source->getID(); ++it)
     {
         if (it->second == destination->getID())
         {

@@ -4,6 +4,7 @@
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/tag.hpp>
 #include <boost/multi_index_container.hpp>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -34,10 +35,12 @@ public:
         boost::multi_index::indexed_by<
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_source>,
-                boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::first>>,
+                boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::first>,
+                std::less<>>,
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_destination>,
-                boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::second>>>>;
+                boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::second>,
+                std::less<>>>>;
 
     explicit TLItemsGraph(ITLCompositionObserver* observer);
     TLItemsGraph(const TLItemsGraph&) = delete;
