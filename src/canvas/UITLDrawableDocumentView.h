@@ -56,6 +56,8 @@ public:
 
     // The element being edited; only the editing canvas has one.
     virtual const ITouchable* activeObject() const { return nullptr; }
+    // Esc from the container; canvases that run operations stop them.
+    virtual void cancelOperation() {}
 
     void prepareUI();
     bool viewInitialized() const { return m_viewInitialized; }

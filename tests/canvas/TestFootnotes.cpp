@@ -1,0 +1,168 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CanvasTestSupport.h"
+#include "canvas/ITLFoundationHost.h"
+#include "canvas/UITLDrawableFoundation.h"
+#include "canvas/UITLFootenotesView.h"
+#include "platform/testing/TLRecordingSurface.h"
+
+using namespace canvastest;
+using Kind = TLRecordingSurface::Kind;
+
+namespace {
+
+TEST(ItemsCache, FootnoteNumbersArePositions)
+{
+    Fixture f;
+    f.makeView();
+    auto& cache = f.view->_itemsCache();
+    int updates = 0;
+    auto token = f.notifications.addObserver(kNotificationFootnoteUpdate, &cache,
+                                             [&](const TLNotification&) { ++updates; });
+    EXPECT_EQ(cache.footnoteIndex("A"), -1);
+    EXPECT_EQ(cache.addFootnote("A"), 0);
+    EXPECT_EQ(cache.addFootnote("B"), 1);
+    EXPECT_EQ(cache.addFootnote("C"), 2);
+    EXPECT_EQ(updates, 0);  // handed to the main queue
+    f.scheduler.runMainQueue();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(cache.addFootnote("B"), 1);  // present: nothing posted
+    f.scheduler.runMainQueue();
+    EXPECT_EQ(updates, 1);
+    cache.removeFootnote("A");
+    EXPECT_EQ(cache.footnoteIndex("B"), 0);
+    EXPECT_EQ(cache.footnoteIndex("C"), 1);
+    cache.removeFootnote("nothing");  // posts also for an absent ID
+    f.scheduler.runMainQueue();
+    EXPECT_EQ(updates, 2);
+}
+
+TEST(ItemsCache, RemovingAnItemDropsItsFootnoteAndSaysSoAtOnce)
+{
+    Fixture f;
+    auto* project = f.addProject();
+    auto* item = f.addItem(project, 1, 2);
+    f.makeView();
+    auto& cache = f.view->_itemsCache();
+    int modified = 0;
+    auto token = f.notifications.addObserver(kNotificationFootnotesCacheModified, &cache,
+                                             [&](const TLNotification&) { ++modified; });
+    cache.addFootnote(item->getID());
+    cache.cacheItemRemove(item->getID());
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(cache.cacheItemFind(item->getID()), nullptr);
+    EXPECT_TRUE(cache.footnotes().empty());
+}
+
+class FakeFoundationHost : public ITLFoundationHost {
+public:
+    TLRect container{0, 0, 1400, 900};
+    TLRect scroll{0, 0, 1400, 900};
+    bool hidden = false;
+    int stripRedraws = 0;
+
+    TLRect containerBounds() const override { return container; }
+    TLRect scrollViewFrame() const override { return scroll; }
+    void setScrollViewFrame(const TLRect& frame) override { scroll = frame; }
+    void setFootnotesHidden(bool h) override { hidden = h; }
+    void footnotesNeedDisplay() override { ++stripRedraws; }
+};
+
+TEST(FootnotesStrip, ComesWithTheFirstFootnoteAndGoesWithTheLast)
+{
+    Fixture f;
+    auto* project = f.addProject();
+    f.addItem(project, 1, 1, "Short");
+    f.makeView({0, 0, 1400, 900});
+    f.host.superview.width = 0;
+    f.view->setZoom(1.0f);
+    FakeFoundationHost host;
+    UITLDrawableFoundation foundation(f.view.get(), &host);
+    EXPECT_TRUE(host.hidden);
+    foundation.viewDidMoveToSuperview();
+    EXPECT_EQ(host.scroll.height, 900.0);
+
+    // Narrow at zoom 3: drawing registers the footnote, the strip follows
+    // on the main queue.
+    f.view->setZoom(3.0f);
+    TLRecordingSurface surface;
+    f.view->drawRect(surface, f.view->boundsRect());
+    EXPECT_TRUE(host.hidden);
+    f.scheduler.runMainQueue();
+    EXPECT_FALSE(host.hidden);
+    EXPECT_EQ(host.scroll.height, 840.0);
+    EXPECT_EQ(f.view->frame().height, 840.0);
+
+    f.view->setZoom(1.0f);
+    f.view->drawRect(surface, f.view->boundsRect());
+    f.scheduler.runMainQueue();
+    EXPECT_TRUE(host.hidden);
+    EXPECT_EQ(host.scroll.height, 900.0);
+    EXPECT_EQ(f.view->frame().height, 900.0);
+}
+
+TEST(FootnotesStrip, ContainerLowerThanTheStripLeavesNoNegativeHeight)
+{
+    Fixture f;
+    f.makeView({0, 0, 400, 40});
+    FakeFoundationHost host;
+    host.container = {0, 0, 400, 40};
+    host.scroll = {0, 0, 400, 40};
+    UITLDrawableFoundation foundation(f.view.get(), &host);
+    f.view->_itemsCache().addFootnote("X");
+    foundation.updateFootnotes();
+    EXPECT_EQ(host.scroll.height, 0.0);
+    EXPECT_GE(f.view->frame().height, 0.0);
+}
+
+TEST(FootnotesStrip, DrawsBadgesAndTitlesAndWraps)
+{
+    Fixture f;
+    auto* project = f.addProject("P", TLColor(0.0f, 0.5f, 0.0f, 1.0f));
+    // The fake measurer makes 11-point text 5.5 points per character.
+    auto* a = f.addItem(project, 1, 1, std::string(100, 'a'));  // 550 points: capped at 300
+    auto* b = f.addItem(project, 3, 3, std::string(20, 'b'));   // 110 points
+    auto* c = f.addItem(project, 5, 5, std::string(20, 'c'));
+    f.makeView();
+    const std::vector<std::string> notes{a->getID(), "gone", b->getID(), c->getID()};
+    TLRecordingSurface surface;
+    // 10 + 20 + 3 + 300 + 10 = 343, then 343 + 23 + 110 = 476 fits in 500,
+    // and the third, reaching 619, wraps.
+    UITLFootenotesView::drawNotes(surface, notes, TLRect(0, 0, 500, 60), f.view.get());
+    const auto texts = surface.callsOf(Kind::DrawText);
+    ASSERT_EQ(texts.size(), 6u);  // the missing bar is skipped
+    EXPECT_EQ(texts[0].text, u"#1");
+    EXPECT_EQ(texts[0].rect, TLRect(10, 8, 20, 16));
+    EXPECT_EQ(texts[1].rect, TLRect(33, 8, 300, 16));
+    EXPECT_EQ(texts[1].textStyle.color, TLDrawColor::grey(112.0 / 255.0));
+    EXPECT_EQ(texts[2].text, u"#3");  // numbers are positions in the list
+    EXPECT_EQ(texts[2].rect.x, 343.0);
+    EXPECT_EQ(texts[4].text, u"#4");
+    EXPECT_EQ(texts[4].rect, TLRect(10, 30, 20, 16));
+    const auto badges = surface.callsOf(Kind::FillPath);
+    ASSERT_EQ(badges.size(), 3u);
+    EXPECT_EQ(badges[0].path, TLPath::roundedRect(TLRect(10, 10, 20, 12), 4, 4));
+    EXPECT_EQ(badges[0].state.fillColor, TLDrawColor::rgb(0, 0.5, 0, 1));
+
+    UITLFootenotesView strip(TLRect(0, 840, 1400, 60), f.view.get());
+    TLRecordingSurface stripSurface;
+    strip.drawRect(stripSurface, strip.bounds());
+    const auto fills = stripSurface.callsOf(Kind::FillRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].state.fillColor, TLDrawColor::grey(241.0 / 255.0));
+}
+
+TEST(FootnotesStrip, RedrawsWhenTheCacheChanges)
+{
+    Fixture f;
+    f.makeView();
+    UITLFootenotesView strip(TLRect(0, 840, 1400, 60), f.view.get());
+    int redraws = 0;
+    strip.setNeedsDisplayHandler([&] { ++redraws; });
+    f.view->_itemsCache().cacheItemRemove("X");
+    EXPECT_EQ(redraws, 1);
+}
+
+}  // namespace
