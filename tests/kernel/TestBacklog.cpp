@@ -28,7 +28,7 @@ std::vector<std::string> listing(const TLBacklogDB& db, const std::string& proje
     return out;
 }
 
-class BacklogFixture : public ::testing::Test
+class BacklogStore : public ::testing::Test
 {
 protected:
     // Every change in a transaction of its own.
@@ -46,7 +46,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(BacklogFixture, ListedByPriorityThenAdditionOrder)
+TEST_F(BacklogStore, ListedByPriorityThenAdditionOrder)
 {
     db->add(entry("1", "P", 2, "two-a"));
     db->add(entry("2", "P", 5, "five"));
@@ -80,7 +80,7 @@ TEST_F(BacklogFixture, ListedByPriorityThenAdditionOrder)
     EXPECT_TRUE(listing(*db, "none").empty());
 }
 
-TEST_F(BacklogFixture, AddOfStoredIdentifierIsIgnored)
+TEST_F(BacklogStore, AddOfStoredIdentifierIsIgnored)
 {
     step([&] { db->add(entry("X", "P", 1, "first")); });
     step([&] { db->add(entry("X", "P", 4, "second")); });
@@ -94,7 +94,7 @@ TEST_F(BacklogFixture, AddOfStoredIdentifierIsIgnored)
     EXPECT_EQ(db->find("X")->getTitle(), "first");
 }
 
-TEST_F(BacklogFixture, EditAndRemoveRefusals)
+TEST_F(BacklogStore, EditAndRemoveRefusals)
 {
     db->add(entry("A", "P", 1));
     db->add(entry("B", "P", 2));
@@ -109,7 +109,7 @@ TEST_F(BacklogFixture, EditAndRemoveRefusals)
     EXPECT_EQ(db->records().size(), 2u);
 }
 
-TEST_F(BacklogFixture, EditReplacesWholeEntryAndUndoes)
+TEST_F(BacklogStore, EditReplacesWholeEntryAndUndoes)
 {
     TLBacklogItem before = entry("OLD", "P", 3, "old title");
     before.setNotes("old notes");
@@ -143,7 +143,7 @@ TEST_F(BacklogFixture, EditReplacesWholeEntryAndUndoes)
     EXPECT_EQ(db->getOwner(), static_cast<IOwner*>(&doc));
 }
 
-TEST_F(BacklogFixture, WrittenForm)
+TEST_F(BacklogStore, WrittenForm)
 {
     TLBacklogItem late = entry("E2", "P2", 5);
     late.m_nDate = 2524608000;  // beyond 32 bits
@@ -180,7 +180,7 @@ TEST_F(BacklogFixture, WrittenForm)
     EXPECT_TRUE(only[0]["ItemsArray"].empty());
 }
 
-TEST(Backlog, ReadingByVersion)
+TEST(BacklogModel, ReadingByVersion)
 {
     const auto text = R"({"BacklogList": {"ProjectsArray": [
         {"ID": "OLD-OWNER", "OwnerID": "NEW-OWNER", "ItemsArray": [

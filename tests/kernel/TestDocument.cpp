@@ -34,7 +34,7 @@ void frame(TLDocument& doc)
 }
 }  // namespace
 
-TEST(Document, FinishKeepsThirtyDaysAfterStart)
+TEST(DocumentModel, FinishKeepsThirtyDaysAfterStart)
 {
     TLDocument doc;
     frame(doc);
@@ -57,7 +57,7 @@ TEST(Document, FinishKeepsThirtyDaysAfterStart)
     EXPECT_EQ(doc.getFinishDate(), kBase + 40 * kDay);
 }
 
-TEST(Document, StartIsRecordedEvenWhenUnchanged)
+TEST(DocumentModel, StartIsRecordedEvenWhenUnchanged)
 {
     TLDocument doc;
     frame(doc);
@@ -72,7 +72,7 @@ TEST(Document, StartIsRecordedEvenWhenUnchanged)
     EXPECT_EQ(doc.getStartDate(), kBase - kDay);
 }
 
-TEST(Document, ItemDatesWidenTheDocument)
+TEST(DocumentModel, ItemDatesWidenTheDocument)
 {
     TLDocument doc;
     frame(doc);
@@ -106,7 +106,7 @@ TEST(Document, ItemDatesWidenTheDocument)
     EXPECT_EQ(doc.getFinishDate(), kBase + 200 * kDay);
 }
 
-TEST(Document, ProjectRemovalRecordsItemsThenProject)
+TEST(DocumentModel, ProjectRemovalRecordsItemsThenProject)
 {
     TLDocument doc;
     frame(doc);
@@ -131,7 +131,7 @@ TEST(Document, ProjectRemovalRecordsItemsThenProject)
     EXPECT_TRUE(recorded(doc, [&] { doc.removeChild(nullptr); }).empty());
 }
 
-TEST(Document, MoveProject)
+TEST(DocumentModel, MoveProject)
 {
     TLDocument doc;
     TLProject* p0 = addProject(doc, "0");
@@ -159,7 +159,7 @@ TEST(Document, MoveProject)
     EXPECT_EQ(doc.getProjects(), (std::vector<TLProject*>{p2, p0, p1}));
 }
 
-TEST(Document, ModifiedByEveryCommandLoadingDiscards)
+TEST(DocumentModel, ModifiedByEveryCommandLoadingDiscards)
 {
     TLDocument doc;
     EXPECT_FALSE(doc.isModified());
@@ -178,7 +178,7 @@ TEST(Document, ModifiedByEveryCommandLoadingDiscards)
     EXPECT_FALSE(doc.deserialize(nullptr, index));  // no element form
 }
 
-TEST(Document, RoundTripKeepsEverything)
+TEST(DocumentModel, RoundTripKeepsEverything)
 {
     TLDocument doc;
     frame(doc);
@@ -218,7 +218,7 @@ TEST(Document, RoundTripKeepsEverything)
     EXPECT_FALSE(read.isLoading());
 }
 
-TEST(Document, ReadingVersionsAndWidening)
+TEST(DocumentModel, ReadingVersionsAndWidening)
 {
     // Stored range 2100-01-01 to 01-02; the item runs 2099-12-01 to 2100-06-01.
     const char* text = R"({"StartDate": 4102444800, "FinishDate": 4102531200,

@@ -33,7 +33,7 @@ void expectSent(const RecordingObserver& o, std::vector<Sent> expected)
 }
 }  // namespace
 
-TEST(Item, SettersSendOneCommandPerChange)
+TEST(ItemModel, SettersSendOneCommandPerChange)
 {
     RecordingObserver observer;
     TLItem item(&observer);
@@ -55,7 +55,7 @@ TEST(Item, SettersSendOneCommandPerChange)
     EXPECT_EQ(item.getFinishDate(), kBase + 3 * kDay);
 }
 
-TEST(Item, StartAfterFinishPullsFinishAlong)
+TEST(ItemModel, StartAfterFinishPullsFinishAlong)
 {
     RecordingObserver observer;
     TLItem item(&observer);
@@ -80,7 +80,7 @@ TEST(Item, StartAfterFinishPullsFinishAlong)
     EXPECT_EQ(item.getFinishDate(), kBase + 10 * kDay);
 }
 
-TEST(Item, DatesBeyond32Bits)
+TEST(ItemModel, DatesBeyond32Bits)
 {
     RecordingObserver observer;
     TLItem item(&observer);
@@ -93,7 +93,7 @@ TEST(Item, DatesBeyond32Bits)
     EXPECT_EQ(item.getStartDate(), -6 * kDay);
 }
 
-TEST(Item, StoresBeforeSending)
+TEST(ItemModel, StoresBeforeSending)
 {
     // The receiver sees the new value; a project title is sent before it is stored.
     struct Peek final : ITLCompositionObserver
@@ -118,7 +118,7 @@ TEST(Item, StoresBeforeSending)
     EXPECT_EQ(peek.seen, "first");
 }
 
-TEST(Project, ColorAlwaysSentTitleOnlyWhenChanged)
+TEST(ProjectModel, ColorAlwaysSentTitleOnlyWhenChanged)
 {
     RecordingObserver observer;
     TLProject project(&observer);
@@ -136,7 +136,7 @@ TEST(Project, ColorAlwaysSentTitleOnlyWhenChanged)
     EXPECT_EQ(project.getColor(), TLColor(0.5f, 0, 0, 1));
 }
 
-TEST(Project, ForwardsItemCommandsAndListsDuplicates)
+TEST(ProjectModel, ForwardsItemCommandsAndListsDuplicates)
 {
     TLDocument doc;
     TLProject* project = addProject(doc);

@@ -12,7 +12,7 @@ namespace
 {
 // Eleven items A to K of one project, A->D, A->E, B->F, B->G, B->H, C->I,
 // C->J, C->K.
-class GraphFixture : public ::testing::Test
+class DependencyGraph : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -40,7 +40,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(GraphFixture, CanConnectTable)
+TEST_F(DependencyGraph, CanConnectTable)
 {
     struct
     {
@@ -77,7 +77,7 @@ TEST_F(GraphFixture, CanConnectTable)
     EXPECT_TRUE(graph->isReachable("nobody", "nobody"));
 }
 
-TEST_F(GraphFixture, DuplicatePairsAndDisconnect)
+TEST_F(DependencyGraph, DuplicatePairsAndDisconnect)
 {
     EXPECT_TRUE(graph->connect(items['A'], items['D']));
     EXPECT_EQ(count('A', 'D'), 2u);
@@ -89,7 +89,7 @@ TEST_F(GraphFixture, DuplicatePairsAndDisconnect)
     EXPECT_EQ(graph->connections().size(), 7u);
 }
 
-TEST_F(GraphFixture, ConnectionCommandsUndoAndRedo)
+TEST_F(DependencyGraph, ConnectionCommandsUndoAndRedo)
 {
     TLUndoManager* history = doc.getUndoManager();
     history->beginTransaction();
@@ -117,7 +117,7 @@ TEST_F(GraphFixture, ConnectionCommandsUndoAndRedo)
     EXPECT_EQ(history->getStepCount(), 2);
 }
 
-TEST_F(GraphFixture, RemovingAnItemTakesItsConnectionsAndUndoBringsThemBack)
+TEST_F(DependencyGraph, RemovingAnItemTakesItsConnectionsAndUndoBringsThemBack)
 {
     graph->connect(items['K'], items['B']);  // B has one incoming, three outgoing
     const ModelSnapshot before = snapshot(doc);

@@ -20,7 +20,7 @@ nlohmann::json colorJson(double r, double g, double b, double a)
 }
 }  // namespace
 
-TEST(Style, Defaults)
+TEST(StyleModel, Defaults)
 {
     TLStyle s;
     EXPECT_EQ(s.itemHeight(), 44.0f);
@@ -46,7 +46,7 @@ TEST(Style, Defaults)
     expectColor(s.colorItemOutline(), 1, 1, 1, 1);
 }
 
-TEST(Style, HeightForLines)
+TEST(StyleModel, HeightForLines)
 {
     TLStyle s;
     EXPECT_EQ(s.heightForLines(0), 8.0f);
@@ -54,7 +54,7 @@ TEST(Style, HeightForLines)
     EXPECT_EQ(s.heightForLines(2), 112.0f);
 }
 
-TEST(Style, WrittenFormAndRoundTrip)
+TEST(StyleModel, WrittenFormAndRoundTrip)
 {
     FakeContext ctx;
     ctx.beginWrite(ISerializable::Document, TLScopeKind_Object);
@@ -94,7 +94,7 @@ TEST(Style, WrittenFormAndRoundTrip)
     expectColor(read.colorGridFrame(), 0.5f, 0.5f, 0.5f, 0.5f);
 }
 
-TEST(Style, VersionGates)
+TEST(StyleModel, VersionGates)
 {
     // Which colours a file of each version may set; the rest keep defaults.
     struct
@@ -136,7 +136,7 @@ TEST(Style, VersionGates)
     }
 }
 
-TEST(Style, MissingOrBadValuesKeepDefaults)
+TEST(StyleModel, MissingOrBadValuesKeepDefaults)
 {
     FakeContext ctx;
     ctx.root = nlohmann::json::object();

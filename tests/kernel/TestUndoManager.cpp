@@ -49,7 +49,7 @@ struct Model
     TLItem *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
 };
 
-class HistoryFixture : public ::testing::Test, public Model
+class UndoHistory : public ::testing::Test, public Model
 {
 };
 
@@ -62,7 +62,7 @@ TLBacklogItem backlogEntry(const std::string& id)
 }
 }  // namespace
 
-TEST_F(HistoryFixture, MergingTable)
+TEST_F(UndoHistory, MergingTable)
 {
     struct Case
     {
@@ -127,7 +127,7 @@ TEST_F(HistoryFixture, MergingTable)
     }
 }
 
-TEST_F(HistoryFixture, MergedStepUndoesToTheFirstValue)
+TEST_F(UndoHistory, MergedStepUndoesToTheFirstValue)
 {
     a->setTitle("unrecorded");  // no transaction: dropped
     EXPECT_EQ(history()->getStepCount(), 0);
@@ -140,7 +140,7 @@ TEST_F(HistoryFixture, MergedStepUndoesToTheFirstValue)
     EXPECT_EQ(a->getTitle(), "y");
 }
 
-TEST_F(HistoryFixture, RedoTailDiscardedOnlyByNonEmptyCommit)
+TEST_F(UndoHistory, RedoTailDiscardedOnlyByNonEmptyCommit)
 {
     step([&] { a->setTitle("A"); });
     step([&] { b->setTitle("B"); });
@@ -169,7 +169,7 @@ TEST_F(HistoryFixture, RedoTailDiscardedOnlyByNonEmptyCommit)
     EXPECT_EQ(history()->getCurrentIndex(), 0);
 }
 
-TEST_F(HistoryFixture, EndsOfHistoryAndTransactions)
+TEST_F(UndoHistory, EndsOfHistoryAndTransactions)
 {
     history()->undo();
     EXPECT_EQ(history()->getCurrentIndex(), -1);
@@ -211,7 +211,7 @@ TEST_F(HistoryFixture, EndsOfHistoryAndTransactions)
     EXPECT_EQ(pushes, 0);
 }
 
-TEST_F(HistoryFixture, CallbacksInOrderWhileBusy)
+TEST_F(UndoHistory, CallbacksInOrderWhileBusy)
 {
     std::vector<std::string> log;
     auto note = [&](const char* what) {
@@ -234,7 +234,7 @@ TEST_F(HistoryFixture, CallbacksInOrderWhileBusy)
                                              "undo a", "redo a", "redo b"}));
 }
 
-TEST_F(HistoryFixture, ProjectRemovalUndoRedoRestoresTheModel)
+TEST_F(UndoHistory, ProjectRemovalUndoRedoRestoresTheModel)
 {
     // Items come back at the end of their lists and the project at the end of
     // the document, so compare by identity.
