@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 namespace Partio
 {
@@ -67,7 +68,7 @@ ZipStreambufDecompress::int_type ZipStreambufDecompress::underflow()
     }
     const auto putBack = std::min<std::ptrdiff_t>(gptr() - eback(), kPutBack);
     std::memmove(m_out + kPutBack - putBack, gptr() - putBack, static_cast<std::size_t>(putBack));
-    const int count = process();
+    const std::streamsize count = process(m_out + kPutBack, kBufferSize - kPutBack);
     if (count <= 0) {
         setg(m_out + kPutBack - putBack, m_out + kPutBack, m_out + kPutBack);
         return traits_type::eof();
@@ -76,10 +77,46 @@ ZipStreambufDecompress::int_type ZipStreambufDecompress::underflow()
     return traits_type::to_int_type(*gptr());
 }
 
-int ZipStreambufDecompress::process()
+std::streamsize ZipStreambufDecompress::xsgetn(char* s, std::streamsize n)
 {
-    char* out = m_out + kPutBack;
-    const int count = m_compressed ? processDeflated(out) : processStored(out);
+    std::streamsize done = 0;
+    while (done < n) {
+        const std::streamsize buffered = egptr() - gptr();
+        if (buffered > 0) {
+            const std::streamsize take = std::min(buffered, n - done);
+            std::memcpy(s + done, gptr(), static_cast<std::size_t>(take));
+            gbump(static_cast<int>(take));
+            done += take;
+            continue;
+        }
+        if (n - done < kBufferSize - kPutBack) {
+            if (traits_type::eq_int_type(underflow(), traits_type::eof())) {
+                break;
+            }
+            continue;
+        }
+        if (!m_valid || m_ended) {
+            break;
+        }
+        const std::streamsize count = process(s + done, n - done);
+        if (count <= 0) {
+            break;
+        }
+        done += count;
+        // Keep the last bytes delivered for put-back.
+        const auto keep = static_cast<std::ptrdiff_t>(std::min<std::streamsize>(done, kPutBack));
+        std::memcpy(m_out + kPutBack - keep, s + done - keep, static_cast<std::size_t>(keep));
+        setg(m_out + kPutBack - keep, m_out + kPutBack, m_out + kPutBack);
+    }
+    return done;
+}
+
+std::streamsize ZipStreambufDecompress::process(char* out, std::streamsize capacity)
+{
+    // One byte past the recorded size is enough to tell that there is more.
+    const std::uint64_t allowed = m_header.uncompressed_size - std::min<std::uint64_t>(m_produced, m_header.uncompressed_size) + 1;
+    capacity = static_cast<std::streamsize>(std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), allowed));
+    const std::streamsize count = m_compressed ? processDeflated(out, capacity) : processStored(out, capacity);
     if (count < 0) {
         return -1;
     }
@@ -88,60 +125,66 @@ int ZipStreambufDecompress::process()
         fail("ZIP: entry holds more data than its recorded size");
         return -1;
     }
-    m_crc = static_cast<std::uint32_t>(crc32(m_crc, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(count)));
+    m_crc = static_cast<std::uint32_t>(
+        crc32_z(m_crc, reinterpret_cast<const Bytef*>(out), static_cast<z_size_t>(count)));
     if (m_ended && !finish()) {
         return -1;
     }
     return count;
 }
 
-int ZipStreambufDecompress::processDeflated(char* out)
+std::streamsize ZipStreambufDecompress::processDeflated(char* out, std::streamsize capacity)
 {
-    constexpr int kCapacity = kBufferSize - kPutBack;
-    m_strm.next_out = reinterpret_cast<Bytef*>(out);
-    m_strm.avail_out = kCapacity;
-    while (m_strm.avail_out > 0) {
-        if (m_strm.avail_in == 0) {
-            const std::uint64_t remaining = m_header.compressed_size - m_compressedRead;
-            const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(kBufferSize, remaining));
-            if (want > 0) {
-                m_istream.read(m_in, want);
-                const std::streamsize got = m_istream.gcount();
-                m_compressedRead += static_cast<std::uint64_t>(got);
-                m_strm.next_in = reinterpret_cast<Bytef*>(m_in);
-                m_strm.avail_in = static_cast<uInt>(got);
+    constexpr std::streamsize kChunk = std::numeric_limits<uInt>::max() / 2;
+    std::streamsize produced = 0;
+    while (produced < capacity) {
+        const std::streamsize round = std::min(capacity - produced, kChunk);
+        m_strm.next_out = reinterpret_cast<Bytef*>(out + produced);
+        m_strm.avail_out = static_cast<uInt>(round);
+        while (m_strm.avail_out > 0) {
+            if (m_strm.avail_in == 0) {
+                const std::uint64_t remaining = m_header.compressed_size - m_compressedRead;
+                const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(kBufferSize, remaining));
+                if (want > 0) {
+                    m_istream.read(m_in, want);
+                    const std::streamsize got = m_istream.gcount();
+                    m_compressedRead += static_cast<std::uint64_t>(got);
+                    m_strm.next_in = reinterpret_cast<Bytef*>(m_in);
+                    m_strm.avail_in = static_cast<uInt>(got);
+                }
+            }
+            const int ret = inflate(&m_strm, Z_NO_FLUSH);
+            switch (ret) {
+            case Z_OK:
+                break;
+            case Z_STREAM_END:
+                m_ended = true;
+                return produced + round - static_cast<std::streamsize>(m_strm.avail_out);
+            case Z_MEM_ERROR:
+            case Z_DATA_ERROR:
+            case Z_NEED_DICT:
+                std::cerr << "gzip error " << (m_strm.msg != nullptr ? m_strm.msg : "") << std::endl;
+                fail(nullptr);
+                return -1;
+            case Z_STREAM_ERROR:
+                fail("libz error Z_STREAM_ERROR");
+                return -1;
+            default:
+                // No progress: the compressed data (or the file) ended before
+                // the deflate stream did.
+                fail("ZIP: entry data is truncated");
+                return -1;
             }
         }
-        const int ret = inflate(&m_strm, Z_NO_FLUSH);
-        switch (ret) {
-        case Z_OK:
-            break;
-        case Z_STREAM_END:
-            m_ended = true;
-            return kCapacity - static_cast<int>(m_strm.avail_out);
-        case Z_MEM_ERROR:
-        case Z_DATA_ERROR:
-        case Z_NEED_DICT:
-            std::cerr << "gzip error " << (m_strm.msg != nullptr ? m_strm.msg : "") << std::endl;
-            fail(nullptr);
-            return -1;
-        case Z_STREAM_ERROR:
-            fail("libz error Z_STREAM_ERROR");
-            return -1;
-        default:
-            // No progress: the compressed data (or the file) ended before the
-            // deflate stream did.
-            fail("ZIP: entry data is truncated");
-            return -1;
-        }
+        produced += round;
     }
-    return kCapacity;
+    return produced;
 }
 
-int ZipStreambufDecompress::processStored(char* out)
+std::streamsize ZipStreambufDecompress::processStored(char* out, std::streamsize capacity)
 {
     const std::uint64_t remaining = m_header.uncompressed_size - m_produced;
-    const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(kBufferSize - kPutBack, remaining));
+    const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), remaining));
     if (want > 0) {
         m_istream.read(out, want);
         if (m_istream.gcount() != want) {
@@ -152,7 +195,7 @@ int ZipStreambufDecompress::processStored(char* out)
     if (remaining == static_cast<std::uint64_t>(want)) {
         m_ended = true;
     }
-    return static_cast<int>(want);
+    return want;
 }
 
 bool ZipStreambufDecompress::finish()

@@ -34,11 +34,13 @@ public:
 
 protected:
     int_type underflow() override;
+    // Large reads inflate straight into the caller's buffer.
+    std::streamsize xsgetn(char* s, std::streamsize n) override;
 
 private:
-    int process();
-    int processDeflated(char* out);
-    int processStored(char* out);
+    std::streamsize process(char* out, std::streamsize capacity);
+    std::streamsize processDeflated(char* out, std::streamsize capacity);
+    std::streamsize processStored(char* out, std::streamsize capacity);
     bool finish();
     void fail(const char* message);
 

@@ -17,7 +17,9 @@ struct Read
     bool bad = false;
 };
 
-Read readEntry(const std::string& path, const std::string& name)
+// Character by character through the stream's small buffer, or in bulk
+// reads that go straight into the caller's memory.
+Read readEntry(const std::string& path, const std::string& name, bool bulk = false)
 {
     Read result;
     Partio::ZipFileReader reader(path);
@@ -26,7 +28,15 @@ Read readEntry(const std::string& path, const std::string& name)
         return result;
     }
     result.found = true;
-    result.data.assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
+    if (bulk) {
+        std::string chunk(70000, '\0');
+        while (*stream) {
+            stream->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            result.data.append(chunk.data(), static_cast<std::size_t>(stream->gcount()));
+        }
+    } else {
+        result.data.assign(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>());
+    }
     result.bad = stream->bad();
     return result;
 }
@@ -65,7 +75,7 @@ TEST(ZipFileReader, ReadsArchivesOfPythonZipfile)
                   0)
             << output;
         for (const auto& [name, content] : foreignEntries()) {
-            const Read r = readEntry(path, name);
+            const Read r = readEntry(path, name, true);
             EXPECT_TRUE(r.found) << name;
             EXPECT_FALSE(r.bad) << name;
             EXPECT_EQ(r.data, content) << name;
@@ -227,16 +237,18 @@ TEST(ZipFileReader, DamagedEntryIsAFailedRead)
 
     ScratchDir dir;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        const std::string path = dir.file("bad.zip");
-        writeFile(path, buildArchive({c.entry}));
-        testing::internal::CaptureStderr();
-        const Read r = readEntry(path, "metadata");
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(r.found);
-        EXPECT_TRUE(r.bad);
-        EXPECT_LE(r.data.size(), content.size());
-        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        for (const bool bulk : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (bulk ? ", bulk" : ", by character"));
+            const std::string path = dir.file("bad.zip");
+            writeFile(path, buildArchive({c.entry}));
+            testing::internal::CaptureStderr();
+            const Read r = readEntry(path, "metadata", bulk);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(r.found);
+            EXPECT_TRUE(r.bad);
+            EXPECT_LE(r.data.size(), content.size());
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        }
     }
 }
 
@@ -285,4 +297,13 @@ TEST(ZipFileReader, PutBackAcrossARefill)
         ASSERT_TRUE(stream->unget());
     }
     EXPECT_EQ(stream->get(), static_cast<unsigned char>(content[505]));
+
+    // The same after a bulk read.
+    std::string bulk(1000, '\0');
+    ASSERT_TRUE(stream->read(bulk.data(), 1000));
+    EXPECT_EQ(bulk, content.substr(506, 1000));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(stream->unget());
+    }
+    EXPECT_EQ(stream->get(), static_cast<unsigned char>(content[1502]));
 }
