@@ -1,0 +1,365 @@
+#include "Serialization/TLSerializeContext.h"
+
+#include "Serialization/TLCompactJsonWriter.h"
+#include "Serialization/base64.h"
+#include "Serialization/TLImage.h"
+#include "kernel/ISerializable.h"
+#include "kernel/TLDocument.h"
+
+#include <cmath>
+#include <limits>
+
+#ifndef TAVREL_APP_VERSION
+#error "TAVREL_APP_VERSION must be defined by the build"
+#endif
+
+namespace
+{
+
+// Integer reads take any number; a fractional one is truncated toward zero.
+// Anything outside the target's range fails, so no conversion is undefined.
+template <typename Int>
+bool numberToInteger(const nlohmann::json& value, Int& out)
+{
+    using limits = std::numeric_limits<Int>;
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        const auto v = value.get<std::int64_t>();
+        if (v < static_cast<std::int64_t>(limits::min()) ||
+            v > static_cast<std::int64_t>(limits::max())) {
+            return false;
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(limits::max())) {
+            return false;
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    if (value.is_number_float()) {
+        const double v = std::trunc(value.get<double>());
+        // -2^(n-1) is exact as a double and 2^(n-1) is the first value past
+        // the maximum, which keeps the bounds exact for 64 bits as well.
+        const double low = static_cast<double>(limits::min());
+        const double past = -low;
+        if (!(v >= low && v < past)) {
+            return false;
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TLSerializeContext::TLSerializeContext() = default;
+
+TLSerializeContext::~TLSerializeContext() = default;
+
+nlohmann::json* TLSerializeContext::current() const
+{
+    return m_scopes.empty() ? nullptr : m_scopes.back();
+}
+
+nlohmann::json* TLSerializeContext::memberForWrite(uint32_t code)
+{
+    nlohmann::json* scope = current();
+    if (scope == nullptr || !(scope->is_null() || scope->is_object())) {
+        return nullptr;
+    }
+    return &(*scope)[ISerializable::propName(code)];
+}
+
+const nlohmann::json* TLSerializeContext::memberForRead(uint32_t code)
+{
+    nlohmann::json* scope = current();
+    if (scope == nullptr || !(scope->is_null() || scope->is_object())) {
+        return nullptr;
+    }
+    return &(*scope)[ISerializable::propName(code)];
+}
+
+void TLSerializeContext::writeInt(uint32_t code, const int32_t& value)
+{
+    if (nlohmann::json* member = memberForWrite(code)) {
+        *member = static_cast<std::int64_t>(value);
+    }
+}
+
+void TLSerializeContext::writeInt64(uint32_t code, const int64_t& value)
+{
+    if (nlohmann::json* member = memberForWrite(code)) {
+        *member = value;
+    }
+}
+
+void TLSerializeContext::writeString(uint32_t code, const std::string& value)
+{
+    if (nlohmann::json* member = memberForWrite(code)) {
+        *member = value;
+    }
+}
+
+void TLSerializeContext::writeBool(uint32_t code, const bool& value)
+{
+    if (nlohmann::json* member = memberForWrite(code)) {
+        *member = value;
+    }
+}
+
+void TLSerializeContext::writeFloat(uint32_t code, const float& value)
+{
+    if (nlohmann::json* member = memberForWrite(code)) {
+        if (std::isfinite(value)) {
+            *member = static_cast<double>(value);
+        } else {
+            *member = nullptr;
+        }
+    }
+}
+
+bool TLSerializeContext::readInt(uint32_t code, int32_t& value)
+{
+    const nlohmann::json* member = memberForRead(code);
+    return member != nullptr && numberToInteger(*member, value);
+}
+
+bool TLSerializeContext::readInt64(uint32_t code, int64_t& value)
+{
+    const nlohmann::json* member = memberForRead(code);
+    return member != nullptr && numberToInteger(*member, value);
+}
+
+bool TLSerializeContext::readString(uint32_t code, std::string& value)
+{
+    const nlohmann::json* member = memberForRead(code);
+    if (member == nullptr || !member->is_string()) {
+        return false;
+    }
+    value = member->get_ref<const std::string&>();
+    return true;
+}
+
+bool TLSerializeContext::readBool(uint32_t code, bool& value)
+{
+    const nlohmann::json* member = memberForRead(code);
+    if (member == nullptr || !member->is_boolean()) {
+        return false;
+    }
+    value = member->get<bool>();
+    return true;
+}
+
+bool TLSerializeContext::readFloat(uint32_t code, float& value)
+{
+    const nlohmann::json* member = memberForRead(code);
+    if (member == nullptr || !member->is_number()) {
+        return false;
+    }
+    const double wide = member->get<double>();
+    // Outside the float range the conversion would be undefined.
+    if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max()) {
+        return false;
+    }
+    value = static_cast<float>(wide);
+    return true;
+}
+
+void TLSerializeContext::beginWrite(uint32_t code, TLScopeKind kind)
+{
+    nlohmann::json* scope = current();
+    if (kind == TLScopeKind_Array) {
+        if (scope == nullptr) {
+            m_root = nlohmann::json::array();
+            m_scopes.push_back(&m_root);
+        } else if (scope->is_array()) {
+            scope->push_back(nlohmann::json::array());
+            m_scopes.push_back(&scope->back());
+        } else if (nlohmann::json* member = memberForWrite(code)) {
+            *member = nlohmann::json::array();
+            m_scopes.push_back(member);
+        } else {
+            m_discard = nullptr;
+            m_scopes.push_back(&m_discard);
+        }
+    } else if (kind == TLScopeKind_Object) {
+        if (scope == nullptr) {
+            m_scopes.push_back(&m_root);
+        } else if (scope->is_array()) {
+            scope->push_back(nullptr);
+            m_scopes.push_back(&scope->back());
+        } else if (nlohmann::json* member = memberForWrite(code)) {
+            *member = nullptr;
+            m_scopes.push_back(member);
+        } else {
+            m_discard = nullptr;
+            m_scopes.push_back(&m_discard);
+        }
+    }
+}
+
+void TLSerializeContext::endWrite()
+{
+    if (!m_scopes.empty()) {
+        m_scopes.pop_back();
+    }
+}
+
+bool TLSerializeContext::beginReadElement(const int& index)
+{
+    nlohmann::json* scope = current();
+    if (scope == nullptr) {
+        m_scopes.push_back(&m_root);
+        return true;
+    }
+    if (index < 0 || !(scope->is_null() || scope->is_array())) {
+        return false;
+    }
+    if (scope->is_null()) {
+        *scope = nlohmann::json::array();
+    }
+    auto& elements = scope->get_ref<nlohmann::json::array_t&>();
+    const auto wanted = static_cast<size_t>(index);
+    if (wanted >= elements.size()) {
+        elements.resize(wanted + 1);
+    }
+    m_scopes.push_back(&elements[wanted]);
+    return true;
+}
+
+bool TLSerializeContext::beginRead(uint32_t code)
+{
+    nlohmann::json* scope = current();
+    if (scope == nullptr) {
+        if (code == ISerializable::Document || code == ISerializable::PasteboardType) {
+            m_scopes.push_back(&m_root);
+            return true;
+        }
+        return false;
+    }
+    if (!(scope->is_null() || scope->is_object())) {
+        return false;
+    }
+    m_scopes.push_back(&(*scope)[ISerializable::propName(code)]);
+    return true;
+}
+
+void TLSerializeContext::endRead()
+{
+    if (!m_scopes.empty()) {
+        m_scopes.pop_back();
+    }
+}
+
+int TLSerializeContext::formatVersion()
+{
+    return m_formatVersion;
+}
+
+void TLSerializeContext::setFormatVersion(int version)
+{
+    m_formatVersion = version;
+}
+
+std::string TLSerializeContext::appVersion()
+{
+    return TAVREL_APP_VERSION;
+}
+
+int TLSerializeContext::arraySize()
+{
+    const nlohmann::json* scope = current();
+    if (scope == nullptr || !scope->is_array()) {
+        return 0;
+    }
+    const size_t size = scope->size();
+    return size > static_cast<size_t>(std::numeric_limits<int>::max())
+               ? std::numeric_limits<int>::max()
+               : static_cast<int>(size);
+}
+
+TLScopeKind TLSerializeContext::currentKind()
+{
+    const nlohmann::json* scope = current();
+    if (scope != nullptr) {
+        if (scope->is_array()) {
+            return TLScopeKind_Array;
+        }
+        if (scope->is_object()) {
+            return TLScopeKind_Object;
+        }
+    }
+    return static_cast<TLScopeKind>(0);
+}
+
+void TLSerializeContext::reset()
+{
+    m_scopes.clear();
+    m_root = nullptr;
+}
+
+std::string TLSerializeContext::toJsonText() const
+{
+    return TLCompactJsonWriter::write(m_root);
+}
+
+void TLSerializeContext::saveToString(std::string& output)
+{
+    const std::string text = toJsonText();
+    output = base64_encode(reinterpret_cast<const unsigned char*>(text.data()),
+                           static_cast<std::uint32_t>(text.size()));
+}
+
+void TLSerializeContext::loadFromString(const std::string& input)
+{
+    reset();
+    const std::string text = base64_decode(input);
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_discarded()) {
+        m_root = std::move(parsed);
+    }
+}
+
+bool TLSerializeContext::saveToFile(const std::string& path, TLDocument* document,
+                                    TLImage* preview, bool force)
+{
+    if (document == nullptr || (!document->isModified() && !force)) {
+        return false;
+    }
+    reset();
+    m_formatVersion = 7;
+    if (!document->serialize(this)) {
+        return false;
+    }
+    const std::string text = toJsonText();
+    std::string png;
+    if (preview != nullptr) {
+        preview->saveToBuffer(png, 150.0f, 150.0f);
+    }
+    if (!compress(text, png, path)) {
+        return false;
+    }
+    document->setModified(false);
+    return true;
+}
+
+bool TLSerializeContext::loadFromFile(const std::string& path, TLDocument* document)
+{
+    reset();
+    m_formatVersion = 7;
+    if (document == nullptr || !decompressFile(path, m_root, "metadata")) {
+        return false;
+    }
+    // Only an object with members can hold a document.
+    if (!m_root.is_object() || m_root.empty()) {
+        return false;
+    }
+    const bool result = document->deserialize(this);
+    document->setModified(false);
+    m_scopes.clear();
+    return result;
+}
