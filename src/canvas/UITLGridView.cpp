@@ -367,11 +367,16 @@ void UITLGridView::draw(IDrawingSurface& surface)
 
 void UITLGridView::drawTodayLine(IDrawingSurface& surface, const IClock& clock)
 {
+    drawTodayLine(surface, clock.now());
+}
+
+void UITLGridView::drawTodayLine(IDrawingSurface& surface, int64_t now)
+{
     if (!m_document || !m_document->getStyle())
         return;
     const TLStyle& style = *m_document->getStyle();
     const TLCanvasMetrics m = metrics();
-    const int64_t today = startOfDay(clock.now());
+    const int64_t today = startOfDay(now);
     TLRect column = Local2Global({dateToOffset(today), m.gridPeriodHeight, m.itemPeriodWidth, frameRect().height});
     if (column.width < kMinimumTodayWidth) {
         column.x -= 1.0;

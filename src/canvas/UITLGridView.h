@@ -70,7 +70,9 @@ public:
 
     // Header cells, frame, stripes, timeline and nodes, in view coordinates.
     void draw(IDrawingSurface& surface);
-    // The column of today, also without cells.
+    // The column of the day holding `now` (seconds since 1970), also
+    // without cells.
+    void drawTodayLine(IDrawingSurface& surface, int64_t now);
     void drawTodayLine(IDrawingSurface& surface, const IClock& clock);
 
     // Unzoomed x of a date in the grid: ItemPeriodWidth per day from the
