@@ -65,13 +65,13 @@ int64_t UITLGridView::incrementPeriod(int64_t date, TLGridDimension dimension, b
     const int64_t d = normalizeDate(date, dimension);
     if (dimension < TLGridDimensionDay || dimension > TLGridDimensionYear)
         return d;
-    // From a period start, one day back lies in the previous period, and one
-    // day more than the longest period lies in the next one (no period is
-    // shorter than a day, and the next month, quarter or year is at least 28,
-    // 90 or 365 days long); its period start is the calendar step.
-    const int64_t hop = positive ? (int64_t{multiplierForDimension(dimension)} + kSecondsPerDay) : -kSecondsPerDay;
     if (dimension == TLGridDimensionDay)
         return startOfDay(saturatingAdd(d, positive ? kSecondsPerDay : -kSecondsPerDay));
+    // d starts its period: the day before it lies in the previous period,
+    // and a day past the longest period length lies in the next one, as
+    // every month, quarter and year is longer than the excess. Their period
+    // starts are one calendar step of 1, 3 or 12 months.
+    const int64_t hop = positive ? int64_t{multiplierForDimension(dimension)} + kSecondsPerDay : -kSecondsPerDay;
     return normalizeDate(saturatingAdd(d, hop), dimension);
 }
 
@@ -107,7 +107,9 @@ void UITLGridView::setupGrid()
     int64_t d = normalizeDate(m_document->getStartDate(), m_gridDimension);
     const int64_t span = m_document->getFinishDate() - m_document->getStartDate();
     const double days = static_cast<double>(std::llabs(span / kSecondsPerDay));
-    const auto n = static_cast<int64_t>(std::ceil(static_cast<float>(days * 86400.0 / multiplierForDimension(m_gridDimension))));
+    const float count = std::ceil(static_cast<float>(days * 86400.0 / multiplierForDimension(m_gridDimension)));
+    const int64_t n = count < static_cast<float>(std::numeric_limits<int32_t>::max()) ? static_cast<int64_t>(count)
+                                                                                    : std::numeric_limits<int32_t>::max();
     for (int64_t i = 0; i < n; ++i) {
         pushPeriod(d, -1);
         const int64_t next = incrementPeriod(d, m_gridDimension, true);
@@ -161,8 +163,8 @@ void UITLGridView::updateGrid()
     }
     if (m_periodViews.empty())
         pushPeriod(firstPeriod, -1);
-    // Only a first cell shows less than its period, and it shows it from
-    // the document start, which draw() sets again.
+    // As in a fresh build, every visible date is its cell's date; draw()
+    // moves the first one to the document start again.
     m_periodViews.front()->setVisibleDate(m_periodViews.front()->date());
 
     while (m_periodViews.size() > 1 && m_periodViews.back()->date() > lastPeriod) {
