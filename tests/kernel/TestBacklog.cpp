@@ -83,12 +83,17 @@ TEST_F(BacklogStore, ListedByPriorityThenAdditionOrder)
 TEST_F(BacklogStore, AddOfStoredIdentifierIsIgnored)
 {
     step([&] { db->add(entry("X", "P", 1, "first")); });
+    step([&] { db->add(entry("Y", "P", 1, "other")); db->remove("Y"); });
     step([&] { db->add(entry("X", "P", 4, "second")); });
     EXPECT_EQ(db->records().size(), 1u);
     EXPECT_EQ(db->find("X")->getTitle(), "first");
-    EXPECT_EQ(history->getStepCount(), 1);
+    EXPECT_EQ(history->getStepCount(), 2);
+    // Undoing the last step must not take the stored entry away.
+    history->undo();
+    ASSERT_NE(db->find("X"), nullptr);
     history->undo();
     EXPECT_EQ(db->find("X"), nullptr);
+    history->redo();
     history->redo();
     ASSERT_NE(db->find("X"), nullptr);
     EXPECT_EQ(db->find("X")->getTitle(), "first");
