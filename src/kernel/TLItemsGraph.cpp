@@ -64,7 +64,7 @@ bool TLItemsGraph::connect(TLItem* source, TLItem* destination)
         return false;
     if (isReachable(destination->getID(), source->getID()))
         return false;
-    m_connections.insert(ConnectionPair(source->getID(), destination->getID()));
+    m_connections.emplace(source->getID(), destination->getID());
     send(new TLUndoCommand_Connection_Add(this, source, destination));
     return true;
 }
