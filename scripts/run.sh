@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tavrel and runs its main job.
+# Installs what is missing, builds Tavrel and runs its main job: the
+# thumbnail of the sample document, made the way a file manager asks for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DTAVREL_BUILD_TESTS=OFF
-cmake --build build -j "$(nproc)"
-exec build/bench/tavrel_kernel_bench
+cmake -S . -B build -G Ninja
+exec scripts/thumbnail-sample.sh build
