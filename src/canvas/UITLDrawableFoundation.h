@@ -26,7 +26,8 @@ public:
     bool footnotesHidden() const { return m_footnotesHidden; }
 
     void viewDidMoveToSuperview();
-    // The container took a new size: the canvas follows its height.
+    // The container took a new size: the canvas follows its scroll view's
+    // height.
     void setFrameSize(const TLSize& size);
     // Esc: handed to a canvas that cancels operations.
     void cancelOperation();

@@ -1,0 +1,117 @@
+#include "canvas/qt/UITLDrawableFoundationWidget.h"
+
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+#include "canvas/UITLDrawableDocumentView.h"
+#include "canvas/UITLDrawableFoundation.h"
+#include "canvas/UITLFootenotesView.h"
+#include "canvas/qt/UITLDocumentClipView.h"
+#include "canvas/qt/UITLDocumentViewWidget.h"
+#include "canvas/qt/UITLFootenotesWidget.h"
+
+UITLDrawableFoundationWidget::UITLDrawableFoundationWidget(UITLDrawableDocumentView* view,
+                                                           const TLQtImageCatalogue* images, QWidget* parent)
+    : QWidget(parent), m_view(view)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setViewport(new UITLDocumentClipView);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setGeometry(rect());
+    m_canvas = new UITLDocumentViewWidget(view, images);
+    m_scroll->setWidget(m_canvas);
+    m_scroll->viewport()->installEventFilter(this);
+
+    m_foundation = std::make_unique<UITLDrawableFoundation>(view, this);
+    m_footnotes = new UITLFootenotesWidget(&m_foundation->footnoteView(), images, this);
+    setFootnotesHidden(m_foundation->footnotesHidden());
+}
+
+UITLDrawableFoundationWidget::~UITLDrawableFoundationWidget()
+{
+    // The strip widget refers to the strip; let it go first.
+    delete m_footnotes;
+    m_footnotes = nullptr;
+}
+
+TLRect UITLDrawableFoundationWidget::containerBounds() const
+{
+    return TLRect(0, 0, width(), height());
+}
+
+TLRect UITLDrawableFoundationWidget::scrollViewFrame() const
+{
+    const QRect g = m_scroll ? m_scroll->geometry() : QRect();
+    return TLRect(g.x(), g.y(), g.width(), g.height());
+}
+
+void UITLDrawableFoundationWidget::setScrollViewFrame(const TLRect& frame)
+{
+    if (m_scroll)
+        m_scroll->setGeometry(QRectF(frame.x, frame.y, frame.width, frame.height).toRect());
+}
+
+void UITLDrawableFoundationWidget::setFootnotesHidden(bool hidden)
+{
+    if (m_footnotes)
+        m_footnotes->setVisible(!hidden);
+}
+
+void UITLDrawableFoundationWidget::footnotesNeedDisplay()
+{
+    if (m_footnotes)
+        m_footnotes->update();
+}
+
+void UITLDrawableFoundationWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const double strip = m_foundation->footnotesHidden() ? 0.0 : UITLDrawableFoundation::kFootnotesHeight;
+    // The scroll view follows the container's size, the strip sits at the bottom.
+    m_scroll->setGeometry(0, 0, width(), std::max(0, height() - static_cast<int>(strip)));
+    m_foundation->setFrameSize(TLSize(width(), height()));
+    const TLRect stripFrame = m_foundation->footnoteView().frame();
+    m_footnotes->setGeometry(QRectF(stripFrame.x, stripFrame.y, stripFrame.width, stripFrame.height).toRect());
+    followViewportWidth();
+}
+
+bool UITLDrawableFoundationWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Scroll bars that come and go change the clip view's width alone.
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        followViewportWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void UITLDrawableFoundationWidget::followViewportWidth()
+{
+    // The canvas's width follows its container: never narrower than what
+    // its scroll view shows.
+    if (!m_view || !m_scroll)
+        return;
+    const QSize shown = m_scroll->viewport()->size();
+    const TLRect frame = m_view->frame();
+    if (frame.width < shown.width())
+        m_view->setFrameSize(TLSize(shown.width(), frame.height));
+}
+
+void UITLDrawableFoundationWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_foundation->cancelOperation();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void UITLDrawableFoundationWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        m_foundation->viewDidMoveToSuperview();
+    }
+}
