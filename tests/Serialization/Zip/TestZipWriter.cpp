@@ -213,3 +213,22 @@ TEST(ZipFileWriter, FullDiskIsAFailedClose)
         EXPECT_FALSE(writer.Close()); // asking again gives the same answer
     }
 }
+
+// Sizes are 32-bit fields: an entry one byte above 4 GiB cannot be recorded
+// and must not be passed off as written. (Slow: it deflates 4 GiB.)
+TEST(ZipFileWriter, EntryAbove4GiBIsAFailedClose)
+{
+    ScratchDir dir;
+    Partio::ZipFileWriter writer(dir.file("big.zip"));
+    testing::internal::CaptureStderr();
+    {
+        std::unique_ptr<std::ostream> stream = writer.Add_File("metadata");
+        const std::string chunk(1 << 20, '\0');
+        for (int i = 0; i < 4096; ++i) {
+            stream->write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        }
+        stream->put('x');
+    }
+    EXPECT_FALSE(writer.Close());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ZIP: entry too large"), std::string::npos);
+}
