@@ -256,3 +256,27 @@ TEST(DocumentModel, ReadingVersionsAndWidening)
     EXPECT_EQ(doc.getProjects().size(), 1u);
     EXPECT_EQ(bad.depth(), 0u);
 }
+
+TEST(DocumentModel, ExtremeDatesFromAFileStayInRange)
+{
+    // Whatever 64-bit dates a file holds, no sum may overflow.
+    FakeContext ctx;
+    ctx.root = nlohmann::json::parse(R"({"StartDate": 9223372036854775807,
+        "FinishDate": -9223372036854775808,
+        "ProjectsArray": [{"ID": "P", "ItemsArray": [
+            {"ID": "I", "StartDate": -9223372036854775808, "FinishDate": 9223372036854775807}]}]})");
+    TLDocument doc;
+    EXPECT_TRUE(doc.deserialize(&ctx));
+    const int64_t lastDay = startOfDay(INT64_MAX);
+    EXPECT_EQ(doc.getStartDate(), INT64_MIN);  // the first day saturates
+    EXPECT_EQ(doc.getFinishDate(), lastDay);
+    TLItem* item = doc.getProjects()[0]->getItems()[0];
+    EXPECT_EQ(item->getStartDate(), INT64_MIN);
+    EXPECT_EQ(item->getFinishDate(), lastDay);
+
+    doc.extendFinishByDays(INT32_MAX);
+    EXPECT_EQ(doc.getFinishDate(), lastDay);
+    doc.setStartDate(INT64_MAX);
+    doc.setFinishDate(INT64_MIN);
+    EXPECT_EQ(doc.getFinishDate(), lastDay);
+}
