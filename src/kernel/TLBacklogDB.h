@@ -63,7 +63,7 @@ public:
     const Records& records() const { return m_records; }
 
     bool serialize(ISerializeContext* context) override;
-    // The store's part for one project: exactly one group, even when empty.
+    // One project's entries alone: exactly one group, even when empty.
     bool serializeProject(ISerializeContext* context, TLProject* project) const;
     bool deserialize(ISerializeContext* context) override;
     using ISerializable::deserialize;

@@ -172,14 +172,14 @@ TEST_F(BacklogStore, WrittenForm)
     EXPECT_EQ(e2["Notes"], "");
     EXPECT_FALSE(e2.contains("OwnerID"));
 
-    // One project's part: exactly one group, even without entries.
+    // One project's entries alone: exactly one group, even without entries.
     auto* empty = new TLProject(&doc);
     doc.addChild(empty);
-    FakeContext part;
-    part.beginWrite(ISerializable::Document, TLScopeKind_Object);
-    EXPECT_TRUE(db->serializeProject(&part, empty));
-    part.endWrite();
-    const auto& only = part.root["BacklogList"]["ProjectsArray"];
+    FakeContext single;
+    single.beginWrite(ISerializable::Document, TLScopeKind_Object);
+    EXPECT_TRUE(db->serializeProject(&single, empty));
+    single.endWrite();
+    const auto& only = single.root["BacklogList"]["ProjectsArray"];
     ASSERT_EQ(only.size(), 1u);
     EXPECT_EQ(only[0]["OwnerID"], empty->getID());
     EXPECT_TRUE(only[0]["ItemsArray"].empty());
