@@ -7,6 +7,7 @@
 #include "canvas/ITLPictureRenderer.h"
 #include "canvas/TLCanvasNumbers.h"
 #include "canvas/TLDrawingHelpers.h"
+#include "canvas/UITLGridView.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLViewItemsCache.h"
 #include "Serialization/TLImage.h"
@@ -42,6 +43,7 @@ UITLDrawableDocumentView::~UITLDrawableDocumentView()
 {
     // Rows go before the cache their bars leave.
     m_projectViews.clear();
+    m_gridView.reset();
 }
 
 UITLDrawableDocumentView* UITLDrawableDocumentView::from(TLCanvasRootAdapter* root)
@@ -84,8 +86,17 @@ void UITLDrawableDocumentView::prepareUI()
         pushProjectView(std::make_shared<UITLProjectView>(this, project));
     m_viewInitialized = true;
     repositionAllProjects();
-    // The grid is created here with the view's frame once the time scale
-    // offers its drawing; connectors come with the dependency builder.
+    // Connectors are made here once the dependency builder exists.
+    initGrid();
+}
+
+void UITLDrawableDocumentView::initGrid()
+{
+    if (!m_kernelDocument)
+        return;
+    m_gridView = std::make_unique<UITLGridView>(this, m_kernelDocument);
+    m_gridView->setFrameRect(m_frame);
+    m_gridView->setGridDimension(m_gridDimension);
 }
 
 TLGridDimension UITLDrawableDocumentView::gridDimensionForZoom(float zoom)
@@ -106,6 +117,8 @@ void UITLDrawableDocumentView::setZoom(float value)
     m_zoomValue = z;
     setZoomFactor(z);
     m_gridDimension = gridDimensionForZoom(z);
+    if (m_gridView)
+        m_gridView->setGridDimension(m_gridDimension);
     m_zoomToFit = calcZoomToFit();
     if (previous == 0.0f || previous == z)
         return;
@@ -188,7 +201,8 @@ void UITLDrawableDocumentView::updateContentWhenDocBoundsChanged(bool rescale)
         // Keep the detail relative to the fit when the width or span changes.
         setZoom(calcZoomToFit() / m_zoomToFit * static_cast<float>(zoom()));
     }
-    // The grid rebuilds its periods here once it is wired in.
+    if (m_gridView)
+        m_gridView->updateGrid();
     const float width = widthOfProjects();
     for (const auto& row : m_projectViews) {
         TLRect r = row->frameRect();
@@ -279,10 +293,13 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     surface.saveState();
     surface.setFillColor(TLDrawingHelpers::colorWithTLColor(style().documentBackgroundColor()));
     surface.fillRect(boundsRect());
-    // The time scale draws here, right after the background.
+    if (m_gridView)
+        m_gridView->draw(surface);
     for (const auto& row : m_projectViews)
         row->draw(surface);
-    // Connectors draw here, then the today column of the time scale.
+    // Connectors are drawn here once the dependency builder exists.
+    if (m_gridView)
+        m_gridView->drawTodayLine(surface, now());
     surface.restoreState();
 }
 
@@ -338,6 +355,10 @@ void UITLDrawableDocumentView::onFrameChanged(const TLRect& /*frame*/)
         r.width = width;
         row->setFrameRect(r);
     }
-    // The grid takes the view's bounds here once it is wired in.
+    if (m_gridView) {
+        TLRect bounds = boundsRect();
+        bounds.height -= bounds.y;
+        m_gridView->setFrameRect(bounds);
+    }
     updateContentWhenDocBoundsChanged(true);
 }

@@ -17,6 +17,7 @@ class ITouchable;
 class TLDocument;
 class TLImage;
 class TLStyle;
+class UITLGridView;
 class UITLProjectView;
 class UITLViewItemsCache;
 
@@ -61,6 +62,9 @@ public:
 
     void prepareUI();
     bool viewInitialized() const { return m_viewInitialized; }
+    // Creates the time scale with the view's frame.
+    void initGrid();
+    UITLGridView* gridView() const { return m_gridView.get(); }
 
     void setZoom(float zoom);
     float zoomToFit() const { return m_zoomToFit; }
@@ -115,6 +119,7 @@ private:
 
     std::vector<std::shared_ptr<UITLProjectView>> m_projectViews;
     std::unique_ptr<UITLViewItemsCache> m_itemsCache;
+    std::unique_ptr<UITLGridView> m_gridView;
     TLGridDimension m_gridDimension = TLGridDimensionDay;
     float m_zoomValue = 0.0f;
     float m_zoomToFit = 1.0f;

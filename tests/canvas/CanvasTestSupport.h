@@ -68,7 +68,9 @@ struct Fixture {
     TLDocument document;
     std::unique_ptr<TouchableCanvas> view;
 
-    explicit Fixture(int64_t start = kD0, int64_t finish = day(60))
+    // The span ends on a month's and a quarter's last day, where the time
+    // scale leaves it at every zoom below the year band.
+    explicit Fixture(int64_t start = kD0, int64_t finish = day(89))
     {
         images.add("floating_plus", {18, 18});
         images.add("connector_icon", {18, 18});

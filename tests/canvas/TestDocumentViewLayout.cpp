@@ -69,8 +69,8 @@ TEST(DocumentViewZoom, FitFillsTheVisibleWidth)
     auto& view = f.makeView();
     f.host.visible.width = 1000;
     view.fitDocument();
-    // 60 days of 150 points plus the first day.
-    const double expected = (150.0 * 61) / (1000 - kFixed);
+    // 89 days of 150 points plus the first day.
+    const double expected = (150.0 * 90) / (1000 - kFixed);
     EXPECT_NEAR(view.zoom(), expected, 1e-4);
     EXPECT_NEAR(view.frame().width, 1000.0, 0.05);
 }
@@ -150,7 +150,7 @@ TEST(DocumentViewContent, OffsetsRowsAndLookups)
     view.setZoom(2.0f);
     EXPECT_EQ(view.dateToOffset(day(3), false), 450.0f);
     EXPECT_EQ(view.dateToOffset(day(3), true), 225.0f);
-    EXPECT_EQ(view.widthOfProjects(), 150.0f * 60);
+    EXPECT_EQ(view.widthOfProjects(), 150.0f * 89);
     EXPECT_EQ(view.projectWithID(b->getID()), &f.row(1));
     EXPECT_EQ(view.projectWithID(a->getID()), &f.row(0));
     EXPECT_EQ(view.projectWithID("nothing"), nullptr);

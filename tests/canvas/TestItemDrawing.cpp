@@ -244,16 +244,25 @@ TEST(DocumentDrawing, BackgroundRowsAndBalancedState)
     TLRecordingSurface surface;
     f.view->drawRect(surface, f.view->boundsRect());
     EXPECT_EQ(surface.saveDepth(), 0u);
-    const auto fills = surface.callsOf(Kind::FillRect);
-    ASSERT_GE(fills.size(), 4u);
-    EXPECT_EQ(fills[0].rect, f.view->boundsRect());
-    EXPECT_EQ(fills[0].state.fillColor, TLDrawColor::rgb(1, 1, 1, 1));
-    // The row band at 0.2 and its edges at 0.25.
-    EXPECT_EQ(fills[1].rect, f.row().globalFrame());
-    EXPECT_EQ(fills[1].state.fillColor, TLDrawColor::rgb(1, 0, 0, 0.2));
-    EXPECT_EQ(fills[2].state.fillColor, TLDrawColor::rgb(1, 0, 0, 0.25));
-    EXPECT_EQ(fills[2].rect.height, 1.0);
-    EXPECT_EQ(surface.callsOf(Kind::FillPath).size(), 1u);  // the bar
+    const auto& calls = surface.calls();
+    const auto first = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == Kind::FillRect; });
+    ASSERT_NE(first, calls.end());
+    EXPECT_EQ(first->rect, f.view->boundsRect());
+    EXPECT_EQ(first->state.fillColor, TLDrawColor::rgb(1, 1, 1, 1));
+    // The row band at 0.2 and its edges at 0.25, after the time scale.
+    const TLRect band = f.row().globalFrame();
+    const auto row = std::find_if(calls.begin(), calls.end(),
+                                  [&](const auto& c) { return c.kind == Kind::FillRect && c.rect == band; });
+    ASSERT_NE(row, calls.end());
+    EXPECT_EQ(row->state.fillColor, TLDrawColor::rgb(1, 0, 0, 0.2));
+    EXPECT_EQ((row + 2)->state.fillColor, TLDrawColor::rgb(1, 0, 0, 0.25));
+    EXPECT_EQ((row + 2)->rect, TLRect(band.x, band.y, band.width, 1));
+    EXPECT_GT(row - calls.begin(), first - calls.begin() + 1);
+    const TLRect bar = f.bar(f.document.getProjects()[0]->getItems()[0])->globalFrame();
+    const auto pill = std::find_if(calls.begin(), calls.end(), [&](const auto& c) {
+        return c.kind == Kind::FillPath && c.path == TLPath::roundedRect(bar, 22, 22);
+    });
+    EXPECT_GT(pill - calls.begin(), row - calls.begin());
     // Without a document nothing is drawn.
     UITLDrawableDocumentView bare(f.services(), {0, 0, 100, 100});
     TLRecordingSurface empty;

@@ -65,7 +65,7 @@ std::string makeDocumentFile()
 {
     TLDocument document;
     document.setStartDate(kD0);
-    document.setFinishDate(kD0 + 45 * kDay);
+    document.setFinishDate(kD0 + 30 * kDay);  // January, whole
     auto* design = addProject(document, "Design", TLColor(0.85f, 0.25f, 0.2f, 1.0f));
     addItem(design, 1, 3, "Sketches");
     addItem(design, 2, 6, "Review of the first sketches with the whole team");
@@ -163,8 +163,9 @@ TEST(CanvasEndToEnd, SavedDocumentDrawnAtThreeZooms)
     EXPECT_LE(distance(one.pixelColor(20, 78), design), 3) << "title cell";
     EXPECT_LE(distance(one.pixelColor(163 + 150 + 5 + 12, 102), design), 3) << "Sketches bar";
     EXPECT_GE(distance(one.pixelColor(163 + 150 + 5, 80), design), 60) << "the pill's corner stays clear";
-    EXPECT_LE(distance(one.pixelColor(1300, 40), QColor(255, 255, 255)), 2) << "background above the rows";
-    EXPECT_LE(distance(one.pixelColor(1300, 100), expected(0.85f, 0.25f, 0.2f, 0.2)), 3) << "row band";
+    EXPECT_LE(distance(one.pixelColor(60, 600), QColor(255, 255, 255)), 2) << "background below the rows";
+    // The second day's stripe is white, under the last row's band.
+    EXPECT_LE(distance(one.pixelColor(400, 300), expected(0.2f, 0.4f, 0.85f, 0.2)), 3) << "row band";
     EXPECT_TRUE(c.window->footnoteWidget()->isHidden());
 
     // Zoom 3: one-day bars are narrow and go to the footnotes strip.
