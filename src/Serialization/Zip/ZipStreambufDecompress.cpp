@@ -114,8 +114,9 @@ std::streamsize ZipStreambufDecompress::xsgetn(char* s, std::streamsize n)
 std::streamsize ZipStreambufDecompress::process(char* out, std::streamsize capacity)
 {
     // One byte past the recorded size is enough to tell that there is more.
-    const std::uint64_t allowed = m_header.uncompressed_size - std::min<std::uint64_t>(m_produced, m_header.uncompressed_size) + 1;
-    capacity = static_cast<std::streamsize>(std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), allowed));
+    const std::uint64_t recorded = m_header.uncompressed_size;
+    const std::uint64_t allowed = recorded - std::min(m_produced, recorded) + 1;
+    capacity = static_cast<std::streamsize>(std::min(static_cast<std::uint64_t>(capacity), allowed));
     const std::streamsize count = m_compressed ? processDeflated(out, capacity) : processStored(out, capacity);
     if (count < 0) {
         return -1;
@@ -184,7 +185,8 @@ std::streamsize ZipStreambufDecompress::processDeflated(char* out, std::streamsi
 std::streamsize ZipStreambufDecompress::processStored(char* out, std::streamsize capacity)
 {
     const std::uint64_t remaining = m_header.uncompressed_size - m_produced;
-    const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(static_cast<std::uint64_t>(capacity), remaining));
+    const auto want =
+        static_cast<std::streamsize>(std::min(static_cast<std::uint64_t>(capacity), remaining));
     if (want > 0) {
         m_istream.read(out, want);
         if (m_istream.gcount() != want) {
