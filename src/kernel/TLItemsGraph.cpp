@@ -33,7 +33,22 @@ bool TLItemsGraph::isReachable(const std::string& start, const std::string& targ
     if (it == bySource.end() || it->first != start)
         return false;
     // Views into the stored pairs, which do not change during the search.
-    std::unordered_set<std::string_view> visited{start};
+    // Most searches meet a handful of items: a short list is cheaper than a
+    // hash set until it grows.
+    std::vector<std::string_view> seen{start};
+    std::unordered_set<std::string_view> visited;
+    auto firstVisit = [&](std::string_view id) {
+        if (visited.empty())
+        {
+            if (std::find(seen.begin(), seen.end(), id) != seen.end())
+                return false;
+            seen.push_back(id);
+            if (seen.size() > 32)
+                visited.insert(seen.begin(), seen.end());
+            return true;
+        }
+        return visited.insert(id).second;
+    };
     std::vector<std::string_view> pending;
     for (;;)
     {
@@ -42,7 +57,7 @@ bool TLItemsGraph::isReachable(const std::string& start, const std::string& targ
         {
             if (it->second == target)
                 return true;
-            if (visited.insert(it->second).second)
+            if (firstVisit(it->second))
                 pending.push_back(it->second);
         }
         for (;;)
