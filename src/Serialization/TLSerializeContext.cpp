@@ -54,6 +54,36 @@ bool numberToInteger(const nlohmann::json& value, Int& out)
     return false;
 }
 
+const std::string& keyOf(uint32_t code)
+{
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (int64_t c = 0; c <= ISerializable::OwnerID; ++c) {
+            all.push_back(ISerializable::propName(c));
+        }
+        return all;
+    }();
+    static const std::string none;
+    return code < keys.size() ? keys[code] : none;
+}
+
+// The member with the code's key, inserted as null when missing; a null scope
+// becomes an object. Looks up before inserting, so that a present member
+// costs no allocation.
+nlohmann::json& memberOf(nlohmann::json& scope, uint32_t code)
+{
+    if (scope.is_null()) {
+        scope = nlohmann::json::object();
+    }
+    auto& members = scope.get_ref<nlohmann::json::object_t&>();
+    const std::string& key = keyOf(code);
+    auto found = members.find(key);
+    if (found == members.end()) {
+        found = members.emplace(key, nullptr).first;
+    }
+    return found->second;
+}
+
 }  // namespace
 
 TLSerializeContext::TLSerializeContext() = default;
@@ -71,7 +101,7 @@ nlohmann::json* TLSerializeContext::memberForWrite(uint32_t code)
     if (scope == nullptr || !(scope->is_null() || scope->is_object())) {
         return nullptr;
     }
-    return &(*scope)[ISerializable::propName(code)];
+    return &memberOf(*scope, code);
 }
 
 const nlohmann::json* TLSerializeContext::memberForRead(uint32_t code)
@@ -80,7 +110,7 @@ const nlohmann::json* TLSerializeContext::memberForRead(uint32_t code)
     if (scope == nullptr || !(scope->is_null() || scope->is_object())) {
         return nullptr;
     }
-    return &(*scope)[ISerializable::propName(code)];
+    return &memberOf(*scope, code);
 }
 
 void TLSerializeContext::writeInt(uint32_t code, const int32_t& value)
@@ -244,7 +274,7 @@ bool TLSerializeContext::beginRead(uint32_t code)
     if (!(scope->is_null() || scope->is_object())) {
         return false;
     }
-    m_scopes.push_back(&(*scope)[ISerializable::propName(code)]);
+    m_scopes.push_back(&memberOf(*scope, code));
     return true;
 }
 
@@ -336,9 +366,11 @@ bool TLSerializeContext::saveToFile(const std::string& path, TLDocument* documen
         return false;
     }
     const std::string text = toJsonText();
+    // The user's data is never refused because the picture failed: an empty
+    // "preview" reads as no picture everywhere.
     std::string png;
-    if (preview != nullptr) {
-        preview->saveToBuffer(png, 150.0f, 150.0f);
+    if (preview == nullptr || !preview->saveToBuffer(png, 150.0f, 150.0f)) {
+        png.clear();
     }
     if (!compress(text, png, path)) {
         return false;

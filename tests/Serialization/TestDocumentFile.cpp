@@ -1,5 +1,7 @@
 #include "DocumentFileTestSupport.h"
+#include "Serialization/TLImage.h"
 #include "Serialization/TLSerializeContext.h"
+#include "Serialization/TLSerializeContext_Preview.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,23 @@ TEST_F(DocumentFile, MissingPictureGivesAnEmptyPreview)
     }();
     EXPECT_EQ(listing, "metadata\npreview\n");
     EXPECT_EQ(unzipEntry(file, "preview"), "");
+}
+
+TEST_F(DocumentFile, PictureIsStoredAsThePreview)
+{
+    Golden g = makeGolden();
+    std::vector<std::uint8_t> rgba(300 * 300 * 4, 0x80);
+    const auto picture = TLImage::imageWithPixels(300, 300, std::move(rgba), 400.0f, 300.0f);
+    ASSERT_NE(picture, nullptr);
+    const std::string file = path("picture.tvd");
+    TLSerializeContext context;
+    ASSERT_TRUE(context.saveToFile(file, g.document.get(), picture.get(), false));
+    const auto preview = TLSerializeContext_Preview::LoadDocumentPreview(file);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pixelWidth(), 300);
+    EXPECT_EQ(preview->width(), 150.0f);
+    EXPECT_EQ(preview->height(), 150.0f);
+    EXPECT_EQ(unzipEntry(file, "metadata"), expectedGoldenText(g));
 }
 
 TEST_F(DocumentFile, FailedWriteReportsFalseAndKeepsTheDocumentModified)
