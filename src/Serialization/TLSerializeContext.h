@@ -65,6 +65,8 @@ public:
     std::string toJsonText() const;
     const nlohmann::json& root() const { return m_root; }
     nlohmann::json& root() { return m_root; }
+    // Open scopes; readers and writers leave it as they found it.
+    int scopeDepth() const { return static_cast<int>(m_scopes.size()); }
     // Null root, no scope open; the format version is kept.
     void reset();
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <string>
 
 using namespace docfile;
@@ -143,5 +146,27 @@ TEST(DocumentFileVersions, EachVersionReadsWithItsGates)
             EXPECT_EQ(entry->getPriority(), e.priority) << e.id;
             EXPECT_EQ(entry->getDate(), e.date) << e.id;
         }
+    }
+}
+
+// Every reader leaves the scope stack as it found it, also when it fails.
+TEST(DocumentFileVersions, ReadersKeepTheScopesBalanced)
+{
+    const char* const files[] = {
+        "version1.tvd", "version2.tvd", "version4.tvd", "version5.tvd", "version6.tvd",
+        "version7.tvd", "version8.tvd", "noversion.tvd", "odd.tvd", "bad_array.tvd",
+        "bad_number.tvd", "bad_string.tvd", "bad_itemwithoutid.tvd", "bad_itemnumericid.tvd",
+        "bad_connectionend.tvd",
+    };
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const std::string metadata = unzipEntry(fixture(name), "metadata");
+        ASSERT_FALSE(metadata.empty());
+        TLSerializeContext context;
+        context.root() = nlohmann::json::parse(metadata);
+        TLDocument document;
+        (void)document.deserialize(&context);
+        EXPECT_EQ(context.scopeDepth(), 0);
+        EXPECT_FALSE(document.isLoading());
     }
 }

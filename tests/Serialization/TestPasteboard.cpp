@@ -82,6 +82,7 @@ PasteResult pasteProject(TLDocument& document, const std::string& line)
     result.graphRead = document.getItemsGraph()->deserialize(&context);
     result.backlogRead = document.getBacklogDB()->deserialize(&context);
     context.endRead();
+    EXPECT_EQ(context.scopeDepth(), 0);
     return result;
 }
 
