@@ -286,10 +286,17 @@ void UITLDrawableDocumentView::redrawRect(const TLRect& rect)
         m_host->setNeedsDisplay(rect);
 }
 
-void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& /*dirty*/)
+bool UITLDrawableDocumentView::needsToDrawRect(const TLRect& rect) const
+{
+    return !m_drawing || m_dirtyRect.intersects(rect);
+}
+
+void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& dirty)
 {
     if (!m_kernelDocument)
         return;
+    m_drawing = true;
+    m_dirtyRect = dirty;
     surface.saveState();
     surface.setFillColor(TLDrawingHelpers::colorWithTLColor(style().documentBackgroundColor()));
     surface.fillRect(boundsRect());
@@ -301,6 +308,7 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     if (m_gridView)
         m_gridView->drawTodayLine(surface, now());
     surface.restoreState();
+    m_drawing = false;
 }
 
 void UITLDrawableDocumentView::applyPlatformFrameSize(const TLSize& size)

@@ -96,6 +96,10 @@ public:
     // Draws the tree in its fixed order; `dirty` is the area the platform
     // asked for (view coordinates).
     virtual void drawRect(IDrawingSurface& surface, const TLRect& dirty);
+    // Whether a rectangle (view coordinates) meets the area being drawn;
+    // true outside a drawing pass. Elements outside it still walk their
+    // drawing for its side effects but put nothing on the surface.
+    bool needsToDrawRect(const TLRect& rect) const;
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
@@ -127,4 +131,6 @@ private:
     bool m_viewInitialized = false;
     bool m_sizingInProgress = false;
     TLRect m_frame;
+    bool m_drawing = false;
+    TLRect m_dirtyRect;
 };

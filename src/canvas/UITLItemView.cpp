@@ -307,7 +307,8 @@ void UITLItemView::draw(IDrawingSurface& surface)
     UITLDrawableDocumentView* view = canvas();
     if (!view || !m_kernelItem)
         return;
-    TLRect r = Parent2Global(frameRect());
+    const TLRect full = Parent2Global(frameRect());
+    TLRect r = full;
     const bool emphasised = m_isHighlighted || view->activeObject() == this;
     if (emphasised)
         surface.setShadow(TLShadow{TLDrawColor::black().withAlpha(0.5), 4.0, 0.0, -3.0});
@@ -322,6 +323,10 @@ void UITLItemView::draw(IDrawingSurface& surface)
     } else {
         view->_itemsCache().removeFootnote(m_kernelItem->getID());
     }
+
+    // Off the area being drawn, only the footnote bookkeeping above counts.
+    if (!view->needsToDrawRect(full.insetBy(-7.0, -10.0)))
+        return;
 
     const TLDrawColor fill = color();
     TLPath shape = TLPath::roundedRect(r, radius, radius);

@@ -145,6 +145,16 @@ void UITLProjectView::onFrameChanged(const TLRect& frame)
 void UITLProjectView::draw(IDrawingSurface& surface)
 {
     const TLRect r = globalFrame();
+    const UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView());
+    TLRect area = r;
+    if (m_titleView)
+        area = area.unionWith(m_titleView->globalFrame());
+    if (view && !view->needsToDrawRect(area.insetBy(-5.0, -10.0))) {
+        // The bars still keep their footnotes up to date.
+        for (const auto& line : m_lines)
+            line->draw(surface);
+        return;
+    }
     TLDrawColor base = TLDrawColor::black();
     if (m_kernelProject) {
         const TLColor& c = m_kernelProject->getColor();

@@ -22,7 +22,7 @@ void UITLViewItemsCache::cacheItemAdd(const std::shared_ptr<UITLItemView>& itemV
 void UITLViewItemsCache::cacheItemRemove(const std::string& itemID)
 {
     m_itemsCache.erase(itemID);
-    std::erase(m_itemFootNotes, itemID);
+    eraseFootnote(itemID);
     if (m_notifications)
         m_notifications->post(kNotificationFootnotesCacheModified, this);
 }
@@ -35,8 +35,19 @@ std::shared_ptr<UITLItemView> UITLViewItemsCache::cacheItemFind(const std::strin
 
 int32_t UITLViewItemsCache::footnoteIndex(const std::string& itemID) const
 {
-    const auto it = std::find(m_itemFootNotes.begin(), m_itemFootNotes.end(), itemID);
-    return it == m_itemFootNotes.end() ? -1 : static_cast<int32_t>(it - m_itemFootNotes.begin());
+    const auto it = m_footnotePositions.find(itemID);
+    return it == m_footnotePositions.end() ? -1 : it->second;
+}
+
+bool UITLViewItemsCache::eraseFootnote(const std::string& itemID)
+{
+    if (m_footnotePositions.find(itemID) == m_footnotePositions.end())
+        return false;
+    std::erase(m_itemFootNotes, itemID);
+    m_footnotePositions.clear();
+    for (std::size_t i = 0; i < m_itemFootNotes.size(); ++i)
+        m_footnotePositions.emplace(m_itemFootNotes[i], static_cast<int32_t>(i));
+    return true;
 }
 
 int32_t UITLViewItemsCache::addFootnote(const std::string& itemID)
@@ -45,13 +56,14 @@ int32_t UITLViewItemsCache::addFootnote(const std::string& itemID)
     if (index >= 0)
         return index;
     m_itemFootNotes.push_back(itemID);
+    m_footnotePositions.emplace(itemID, static_cast<int32_t>(m_itemFootNotes.size() - 1));
     scheduleFootnoteUpdate();
     return static_cast<int32_t>(m_itemFootNotes.size() - 1);
 }
 
 void UITLViewItemsCache::removeFootnote(const std::string& itemID)
 {
-    std::erase(m_itemFootNotes, itemID);
+    eraseFootnote(itemID);
     scheduleFootnoteUpdate();
 }
 

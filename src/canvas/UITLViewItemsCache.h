@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/TLLifetime.h"
@@ -34,11 +35,15 @@ public:
 
 private:
     void scheduleFootnoteUpdate();
+    // Drops the ID from the list; false when it was not there.
+    bool eraseFootnote(const std::string& itemID);
 
     // Weak: a bar is owned by its line (or an undo cache), and one that is
     // gone reads as none.
     std::map<std::string, std::weak_ptr<UITLItemView>> m_itemsCache;
     std::vector<std::string> m_itemFootNotes;
+    // Position of each ID in the list: every bar asks at every drawing.
+    std::unordered_map<std::string, int32_t> m_footnotePositions;
     TLNotificationCenter* m_notifications;
     IScheduler* m_scheduler;
     bool m_updatePending = false;

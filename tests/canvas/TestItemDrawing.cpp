@@ -286,3 +286,28 @@ TEST(DocumentDrawing, SelectedRowBandsInTheServiceLayer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DocumentDrawing, BarsOutsideTheDirtyAreaOnlyKeepTheirFootnotes)
+{
+    Fixture f;
+    auto* project = f.addProject();
+    auto* near = f.addItem(project, 0, 0, "Near");
+    auto* far = f.addItem(project, 80, 80, "Far");
+    f.makeView();
+    f.host.superview.width = 0;
+    f.view->setZoom(3.0f);
+    const TLRect farBar = f.bar(far)->globalFrame();
+    TLRecordingSurface surface;
+    f.view->drawRect(surface, TLRect(0, 0, 400, 400));
+    // Both are numbered in drawing order, but only the near one is painted.
+    EXPECT_EQ(f.view->_itemsCache().footnoteIndex(near->getID()), 0);
+    EXPECT_EQ(f.view->_itemsCache().footnoteIndex(far->getID()), 1);
+    for (const auto& call : surface.drawingCalls())
+        EXPECT_FALSE(call.kind == Kind::FillPath && call.path.bounds().intersects(farBar)) << "far bar painted";
+    const auto texts = surface.callsOf(Kind::DrawText);
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const auto& c) { return c.text == u"#2"; }));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Timings of the canvas on a document of 100 projects x 100 items (the
+// kernel benchmark's document): layout, one full draw of a 1400 x 900
+// window area at the fit zoom and at zoom 1, and the preview picture.
+// Drawing goes through the Qt surface into an image, offscreen.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "Serialization/TLImage.h"
+#include "canvas/ITLDocumentViewHost.h"
+#include "canvas/UITLDrawableDocumentView.h"
+#include "canvas/UITLGridView.h"
+#include "canvas/UITLProjectView.h"
+#include "canvas/qt/TLQtPictureRenderer.h"
+#include "kernel/TLDocument.h"
+#include "kernel/TLItem.h"
+#include "kernel/TLProject.h"
+#include "platform/TLFixedClock.h"
+#include "platform/TLManualScheduler.h"
+#include "platform/TLNotificationCenter.h"
+#include "platform/qt/TLQtImageCatalogue.h"
+#include "platform/qt/TLQtSurface.h"
+#include "platform/qt/TLQtTextMeasurer.h"
+
+namespace {
+
+constexpr int64_t kDay = 86400;
+constexpr int64_t kStart = 4102444800;  // 2100-01-01
+constexpr double kWindowWidth = 1400;
+constexpr double kWindowHeight = 900;
+
+struct LargeDocument {
+    TLDocument doc;
+    LargeDocument()
+    {
+        doc.setLoading(true);
+        doc.setStartDate(kStart);
+        doc.setFinishDate(kStart + 400 * kDay);
+        std::mt19937 random(7);
+        for (int p = 0; p < 100; ++p) {
+            auto* project = new TLProject(&doc);
+            doc.addChild(project);
+            project->setTitle("Project " + std::to_string(p));
+            project->setColor(TLColor((p % 7) / 7.0f, (p % 5) / 5.0f, (p % 3) / 3.0f, 1.0f));
+            for (int i = 0; i < 100; ++i) {
+                auto* item = new TLItem(project);
+                const int64_t start = kStart + (random() % 300) * kDay;
+                item->setStartDate(start);
+                item->setFinishDate(start + (2 + random() % 10) * kDay);
+                item->setTitle("Item " + std::to_string(i));
+                project->addChild(item);
+            }
+        }
+        doc.setLoading(false);
+    }
+};
+
+class WindowHost : public ITLDocumentViewHost {
+public:
+    TLRect visibleRect() const override { return TLRect(0, 0, kWindowWidth, kWindowHeight); }
+    TLRect superviewFrame() const override { return TLRect(0, 0, kWindowWidth, kWindowHeight); }
+    void setNeedsDisplay(const TLRect&) override {}
+    void frameSizeChanged(const TLSize&) override {}
+};
+
+struct Services {
+    TLFixedClock clock{kStart + 10 * kDay};
+    TLQtTextMeasurer measurer;
+    TLQtImageCatalogue images;
+    TLNotificationCenter notifications;
+    TLManualScheduler scheduler;
+    WindowHost host;
+    TLQtPictureRenderer renderer{&images};
+
+    TLPlatformServices platform()
+    {
+        TLPlatformServices s;
+        s.textMeasurer = &measurer;
+        s.images = &images;
+        s.notifications = &notifications;
+        s.scheduler = &scheduler;
+        s.clock = &clock;
+        return s;
+    }
+};
+
+LargeDocument& document()
+{
+    static LargeDocument large;
+    return large;
+}
+
+Services& services()
+{
+    static Services s;
+    return s;
+}
+
+std::unique_ptr<UITLDrawableDocumentView> makeView()
+{
+    auto view = std::make_unique<UITLDrawableDocumentView>(services().platform(), TLRect(0, 0, kWindowWidth, kWindowHeight));
+    view->setHost(&services().host);
+    view->setPictureRenderer(&services().renderer);
+    view->setKernelDocument(&document().doc);
+    view->prepareUI();
+    // As a window does: its size first, then the fit.
+    view->setFrameSize(TLSize(kWindowWidth, kWindowHeight));
+    return view;
+}
+
+// The time scale rounds the document's end to its unit, which moves the fit
+// a little; a second fit settles it.
+void fit2(UITLDrawableDocumentView& view)
+{
+    view.fitDocument();
+    view.fitDocument();
+}
+
+void BM_PrepareUI(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto view = makeView();
+        benchmark::DoNotOptimize(view.get());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PrepareUI)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_RepositionAllProjects(benchmark::State& state)
+{
+    auto view = makeView();
+    for (auto _ : state)
+        view->repositionAllProjects();
+    state.counters["rows"] = static_cast<double>(view->projectViews().size());
+}
+BENCHMARK(BM_RepositionAllProjects)->Unit(benchmark::kMillisecond);
+
+// One redraw of the window's area at the top left of the canvas.
+void drawWindow(benchmark::State& state, bool fit)
+{
+    auto view = makeView();
+    if (fit)
+        fit2(*view);
+    else
+        view->setZoom(1.0f);
+    QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
+    const TLRect dirty(0, 0, kWindowWidth, kWindowHeight);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setClipRect(QRect(0, 0, static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight)));
+        TLQtSurface surface(painter, &services().images);
+        view->drawRect(surface, dirty);
+    }
+    state.counters["zoom"] = view->zoom();
+    state.counters["canvas_width"] = view->frame().width;
+    state.counters["canvas_height"] = view->frame().height;
+}
+
+void BM_DrawWindowAtFit(benchmark::State& state) { drawWindow(state, true); }
+BENCHMARK(BM_DrawWindowAtFit)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, false); }
+BENCHMARK(BM_DrawWindowAtZoom1)->Unit(benchmark::kMillisecond);
+
+// The time scale's share of a window's redraw at zoom 1.
+void BM_DrawTimeScaleAtZoom1(benchmark::State& state)
+{
+    auto view = makeView();
+    view->setZoom(1.0f);
+    QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRect(0, 0, static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight)));
+        TLQtSurface surface(painter, &services().images);
+        if (view->gridView())
+            view->gridView()->draw(surface);
+    }
+}
+BENCHMARK(BM_DrawTimeScaleAtZoom1)->Unit(benchmark::kMillisecond);
+
+void BM_GeneratePreview(benchmark::State& state)
+{
+    auto view = makeView();
+    fit2(*view);
+    int width = 0;
+    int height = 0;
+    for (auto _ : state) {
+        auto preview = view->generatePreview();
+        width = preview ? preview->pixelWidth() : 0;
+        height = preview ? preview->pixelHeight() : 0;
+        benchmark::DoNotOptimize(preview.get());
+    }
+    state.counters["pixels_w"] = width;
+    state.counters["pixels_h"] = height;
+}
+BENCHMARK(BM_GeneratePreview)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts need the application object; no display is used.
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
