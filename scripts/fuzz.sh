@@ -18,9 +18,11 @@ cmake --build "$build" --target tavrel_fuzz_open_document
 
 seeds="$build/fuzz-seeds"
 corpus="$build/fuzz-corpus"
-rm -rf "$seeds" "$corpus"
+rm -rf "$seeds" "$corpus" "$build/fuzz-tmp"
 python3 tests/Serialization/fixtures/make_fixtures.py "$seeds"
-mkdir -p "$corpus"
+mkdir -p "$corpus" "$build/fuzz-tmp"
+# The target writes each input to a scratch file there.
+export TMPDIR="$(cd "$build/fuzz-tmp" && pwd)"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 # New inputs go to a scratch corpus; the seeds stay as generated. A hang of
