@@ -252,3 +252,38 @@ TEST(ProjectRowHits, VerticalExtentDecides)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProjectRowHover, FollowsThePointerAndClearsWhenItLeaves)
+{
+    Fixture f;
+    auto* project = f.addProject();
+    auto* a = f.addItem(project, 1, 2);
+    auto* b = f.addItem(project, 4, 5);
+    f.makeView();
+    f.host.superview.width = 0;
+    f.view->setZoom(1.0f);
+    auto& row = f.row();
+    const TLRect ra = f.bar(a)->globalFrame();
+    const TLRect rb = f.bar(b)->globalFrame();
+    EXPECT_TRUE(row.mouseMoved({ra.x + 10, ra.y + 10}));
+    EXPECT_TRUE(f.bar(a)->isHighlighted());
+    // Over the other bar: the first lets go as the line passes the point on.
+    EXPECT_TRUE(row.mouseMoved({rb.x + 10, rb.y + 10}));
+    EXPECT_FALSE(f.bar(a)->isHighlighted());
+    EXPECT_TRUE(f.bar(b)->isHighlighted());
+    // Out of the row altogether.
+    EXPECT_FALSE(row.mouseMoved({rb.x + 10, row.globalFrame().maxY() + 40}));
+    EXPECT_FALSE(f.bar(b)->isHighlighted());
+    // A canvas that takes no mouse tracks no hover.
+    UITLDrawableDocumentView plain(f.services(), {0, 0, 1400, 900});
+    plain.setKernelDocument(&f.document);
+    plain.prepareUI();
+    auto& plainRow = *plain.projectViews()[0];
+    const TLRect pa = plain._itemsCache().cacheItemFind(a->getID())->globalFrame();
+    plainRow.mouseMoved({pa.x + 5, pa.y + 5});
+    EXPECT_FALSE(plain._itemsCache().cacheItemFind(a->getID())->isHighlighted());
+}
+
+}  // namespace
