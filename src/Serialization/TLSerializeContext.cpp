@@ -95,16 +95,7 @@ nlohmann::json* TLSerializeContext::current() const
     return m_scopes.empty() ? nullptr : m_scopes.back();
 }
 
-nlohmann::json* TLSerializeContext::memberForWrite(uint32_t code)
-{
-    nlohmann::json* scope = current();
-    if (scope == nullptr || !(scope->is_null() || scope->is_object())) {
-        return nullptr;
-    }
-    return &memberOf(*scope, code);
-}
-
-const nlohmann::json* TLSerializeContext::memberForRead(uint32_t code)
+nlohmann::json* TLSerializeContext::member(uint32_t code)
 {
     nlohmann::json* scope = current();
     if (scope == nullptr || !(scope->is_null() || scope->is_object())) {
@@ -115,82 +106,82 @@ const nlohmann::json* TLSerializeContext::memberForRead(uint32_t code)
 
 void TLSerializeContext::writeInt(uint32_t code, const int32_t& value)
 {
-    if (nlohmann::json* member = memberForWrite(code)) {
-        *member = static_cast<std::int64_t>(value);
+    if (nlohmann::json* slot = member(code)) {
+        *slot = static_cast<std::int64_t>(value);
     }
 }
 
 void TLSerializeContext::writeInt64(uint32_t code, const int64_t& value)
 {
-    if (nlohmann::json* member = memberForWrite(code)) {
-        *member = value;
+    if (nlohmann::json* slot = member(code)) {
+        *slot = value;
     }
 }
 
 void TLSerializeContext::writeString(uint32_t code, const std::string& value)
 {
-    if (nlohmann::json* member = memberForWrite(code)) {
-        *member = value;
+    if (nlohmann::json* slot = member(code)) {
+        *slot = value;
     }
 }
 
 void TLSerializeContext::writeBool(uint32_t code, const bool& value)
 {
-    if (nlohmann::json* member = memberForWrite(code)) {
-        *member = value;
+    if (nlohmann::json* slot = member(code)) {
+        *slot = value;
     }
 }
 
 void TLSerializeContext::writeFloat(uint32_t code, const float& value)
 {
-    if (nlohmann::json* member = memberForWrite(code)) {
+    if (nlohmann::json* slot = member(code)) {
         if (std::isfinite(value)) {
-            *member = static_cast<double>(value);
+            *slot = static_cast<double>(value);
         } else {
-            *member = nullptr;
+            *slot = nullptr;
         }
     }
 }
 
 bool TLSerializeContext::readInt(uint32_t code, int32_t& value)
 {
-    const nlohmann::json* member = memberForRead(code);
-    return member != nullptr && numberToInteger(*member, value);
+    const nlohmann::json* slot = member(code);
+    return slot != nullptr && numberToInteger(*slot, value);
 }
 
 bool TLSerializeContext::readInt64(uint32_t code, int64_t& value)
 {
-    const nlohmann::json* member = memberForRead(code);
-    return member != nullptr && numberToInteger(*member, value);
+    const nlohmann::json* slot = member(code);
+    return slot != nullptr && numberToInteger(*slot, value);
 }
 
 bool TLSerializeContext::readString(uint32_t code, std::string& value)
 {
-    const nlohmann::json* member = memberForRead(code);
-    if (member == nullptr || !member->is_string()) {
+    const nlohmann::json* slot = member(code);
+    if (slot == nullptr || !slot->is_string()) {
         return false;
     }
-    value = member->get_ref<const std::string&>();
+    value = slot->get_ref<const std::string&>();
     return true;
 }
 
 bool TLSerializeContext::readBool(uint32_t code, bool& value)
 {
-    const nlohmann::json* member = memberForRead(code);
-    if (member == nullptr || !member->is_boolean()) {
+    const nlohmann::json* slot = member(code);
+    if (slot == nullptr || !slot->is_boolean()) {
         return false;
     }
-    value = member->get<bool>();
+    value = slot->get<bool>();
     return true;
 }
 
 bool TLSerializeContext::readFloat(uint32_t code, float& value)
 {
-    const nlohmann::json* member = memberForRead(code);
-    if (member == nullptr || !member->is_number()) {
+    const nlohmann::json* slot = member(code);
+    if (slot == nullptr || !slot->is_number()) {
         return false;
     }
-    const double wide = member->get<double>();
+    const double wide = slot->get<double>();
     // Outside the float range the conversion would be undefined.
     if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max()) {
         return false;
@@ -209,9 +200,9 @@ void TLSerializeContext::beginWrite(uint32_t code, TLScopeKind kind)
         } else if (scope->is_array()) {
             scope->push_back(nlohmann::json::array());
             m_scopes.push_back(&scope->back());
-        } else if (nlohmann::json* member = memberForWrite(code)) {
-            *member = nlohmann::json::array();
-            m_scopes.push_back(member);
+        } else if (nlohmann::json* slot = member(code)) {
+            *slot = nlohmann::json::array();
+            m_scopes.push_back(slot);
         } else {
             m_discard = nullptr;
             m_scopes.push_back(&m_discard);
@@ -222,9 +213,9 @@ void TLSerializeContext::beginWrite(uint32_t code, TLScopeKind kind)
         } else if (scope->is_array()) {
             scope->push_back(nullptr);
             m_scopes.push_back(&scope->back());
-        } else if (nlohmann::json* member = memberForWrite(code)) {
-            *member = nullptr;
-            m_scopes.push_back(member);
+        } else if (nlohmann::json* slot = member(code)) {
+            *slot = nullptr;
+            m_scopes.push_back(slot);
         } else {
             m_discard = nullptr;
             m_scopes.push_back(&m_discard);

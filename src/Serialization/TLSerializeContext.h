@@ -72,10 +72,9 @@ public:
 
 private:
     nlohmann::json* current() const;
-    // The member that a read looks at, inserted as null when missing; null
-    // when the current scope cannot hold members.
-    const nlohmann::json* memberForRead(uint32_t code);
-    nlohmann::json* memberForWrite(uint32_t code);
+    // The member with the code's key in the current scope, inserted as null
+    // when missing; null when the current scope cannot hold members.
+    nlohmann::json* member(uint32_t code);
 
     nlohmann::json m_root;
     std::vector<nlohmann::json*> m_scopes;
