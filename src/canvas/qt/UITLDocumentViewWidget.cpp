@@ -15,7 +15,6 @@ UITLDocumentViewWidget::UITLDocumentViewWidget(UITLDrawableDocumentView* view, c
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    grabGesture(Qt::PinchGesture);
     if (m_view) {
         m_view->setHost(this);
         const TLRect frame = m_view->frame();

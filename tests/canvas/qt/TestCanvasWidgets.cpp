@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
+
+#include "../CanvasTestSupport.h"
+#include "canvas/qt/UITLDocumentViewWidget.h"
+#include "canvas/qt/UITLDrawableFoundationWidget.h"
+#include "platform/qt/TLQtImageCatalogue.h"
+
+using namespace canvastest;
+
+namespace {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tavrel-canvas-widgets";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+class CancellingCanvas : public UITLDrawableDocumentView {
+public:
+    using UITLDrawableDocumentView::UITLDrawableDocumentView;
+    int cancelled = 0;
+    void cancelOperation() override { ++cancelled; }
+};
+
+struct Window {
+    Fixture f;
+    TLQtImageCatalogue images;
+    std::unique_ptr<CancellingCanvas> view;
+    std::unique_ptr<UITLDrawableFoundationWidget> window;
+
+    Window()
+    {
+        ensureApplication();
+        f.addProject();
+        view = std::make_unique<CancellingCanvas>(f.services(), TLRect(0, 0, 1000, 600));
+        view->setKernelDocument(&f.document);
+        window = std::make_unique<UITLDrawableFoundationWidget>(view.get(), &images);
+        window->resize(1000, 600);
+        view->prepareUI();
+        window->show();
+        view->fitDocument();
+        QApplication::processEvents();
+    }
+    ~Window()
+    {
+        window.reset();
+        view.reset();
+    }
+};
+
+TEST(CanvasWidgets, WideningTheWindowRefitsTheCanvas)
+{
+    Window w;
+    const double fitted = w.view->zoom();
+    EXPECT_NEAR(w.view->frame().width, w.window->documentScroll()->viewport()->width(), 1.0);
+    w.window->resize(1600, 600);
+    QApplication::processEvents();
+    EXPECT_LT(w.view->zoom(), fitted);
+    EXPECT_NEAR(w.view->frame().width, w.window->documentScroll()->viewport()->width(), 1.0);
+    EXPECT_EQ(w.window->documentWidget()->width(), static_cast<int>(std::ceil(w.view->frame().width)));
+}
+
+TEST(CanvasWidgets, EscapeReachesTheCanvas)
+{
+    Window w;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.window.get(), &press);
+    EXPECT_EQ(w.view->cancelled, 1);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(w.window.get(), &other);
+    EXPECT_EQ(w.view->cancelled, 1);
+}
+
+TEST(CanvasWidgets, CanvasRequestsReachTheWidget)
+{
+    Window w;
+    auto* canvas = w.window->documentWidget();
+    EXPECT_EQ(w.view->host(), canvas);
+    w.view->setZoom(1.0f);
+    QApplication::processEvents();
+    EXPECT_EQ(canvas->width(), static_cast<int>(std::ceil(w.view->frame().width)));
+    // What the clip view shows, from the canvas's top left.
+    EXPECT_EQ(canvas->visibleRect().width, w.window->documentScroll()->viewport()->width());
+}
+
+}  // namespace
