@@ -173,11 +173,14 @@ BENCHMARK(BM_DrawWindowAtFit)->Unit(benchmark::kMillisecond);
 void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, false); }
 BENCHMARK(BM_DrawWindowAtZoom1)->Unit(benchmark::kMillisecond);
 
-// The time scale's share of a window's redraw at zoom 1.
-void BM_DrawTimeScaleAtZoom1(benchmark::State& state)
+// The time scale's share of a window's redraw.
+void drawTimeScale(benchmark::State& state, bool fit)
 {
     auto view = makeView();
-    view->setZoom(1.0f);
+    if (fit)
+        fit2(*view);
+    else
+        view->setZoom(1.0f);
     QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -188,6 +191,9 @@ void BM_DrawTimeScaleAtZoom1(benchmark::State& state)
             view->gridView()->draw(surface);
     }
 }
+void BM_DrawTimeScaleAtFit(benchmark::State& state) { drawTimeScale(state, true); }
+BENCHMARK(BM_DrawTimeScaleAtFit)->Unit(benchmark::kMillisecond);
+void BM_DrawTimeScaleAtZoom1(benchmark::State& state) { drawTimeScale(state, false); }
 BENCHMARK(BM_DrawTimeScaleAtZoom1)->Unit(benchmark::kMillisecond);
 
 void BM_GeneratePreview(benchmark::State& state)
