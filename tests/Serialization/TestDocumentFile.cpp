@@ -173,6 +173,19 @@ TEST_F(DocumentFile, SaveThenLoadGivesTheSameDocument)
     EXPECT_EQ(unzipEntry(again, "metadata"), unzipEntry(file, "metadata"));
 }
 
+TEST_F(DocumentFile, InvalidUtf8IsReplacedSoTheFileOpensAgain)
+{
+    Golden g = makeGolden();
+    g.design->setTitle("bad \xFF byte");
+    g.alpha->setTitle("cut \xE2\x82");
+    const std::string file = path("utf8.tvd");
+    ASSERT_TRUE(TLSerializeContext().saveToFile(file, g.document.get(), nullptr, false));
+    TLDocument loaded;
+    ASSERT_TRUE(TLSerializeContext().loadFromFile(file, &loaded));
+    EXPECT_EQ(loaded.getProjects()[0]->getTitle(), "cut \xEF\xBF\xBD");
+    EXPECT_EQ(loaded.getProjects()[0]->getItems()[0]->getTitle(), "bad \xEF\xBF\xBD byte");
+}
+
 TEST_F(DocumentFile, UnmodifiedDocumentIsWrittenOnlyWithForce)
 {
     Golden g = makeGolden();
