@@ -301,7 +301,7 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     surface.setFillColor(TLDrawingHelpers::colorWithTLColor(style().documentBackgroundColor()));
     surface.fillRect(boundsRect());
     if (m_gridView)
-        m_gridView->draw(surface);
+        m_gridView->draw(surface, &dirty);
     for (const auto& row : m_projectViews)
         row->draw(surface);
     // Connectors are drawn here once the dependency builder exists.

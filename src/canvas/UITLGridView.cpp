@@ -246,7 +246,9 @@ bool UITLGridView::drawCircleWithDate(int64_t date, TLPath& bezier, bool isMajor
         return false;
     const TLPoint centre = Local2GlobalP({dateToOffset(date), metrics().gridPeriodHeight});
     const double side = isMajor ? kMajorNodeDiameter : kMinorNodeDiameter;
-    bezier.appendOval({centre.x - side / 2.0, centre.y - side / 2.0, side, side});
+    const TLRect oval(centre.x - side / 2.0, centre.y - side / 2.0, side, side);
+    if (meetsDirty(oval.insetBy(-1.0, -1.0)))
+        bezier.appendOval(oval);
     m_lastNodeCenter = {centre.x, static_cast<float>(centre.y)};
     if (m_periodNumber == 0)
         m_firstNodeCenter = centre;
@@ -254,10 +256,19 @@ bool UITLGridView::drawCircleWithDate(int64_t date, TLPath& bezier, bool isMajor
     return true;
 }
 
-void UITLGridView::draw(IDrawingSurface& surface)
+bool UITLGridView::meetsDirty(const TLRect& rect) const
+{
+    return !m_dirty || m_dirty->intersects(rect);
+}
+
+void UITLGridView::draw(IDrawingSurface& surface, const TLRect* dirty)
 {
     if (m_periodViews.empty() || !m_document || !m_document->getStyle())
         return;
+    if (dirty)
+        m_dirty = *dirty;
+    else
+        m_dirty.reset();
     const TLStyle& style = *m_document->getStyle();
     const TLCanvasMetrics m = metrics();
     const int64_t start = m_document->getStartDate();
@@ -315,7 +326,8 @@ void UITLGridView::draw(IDrawingSurface& surface)
             const float left = dateToOffset(captionStart);
             const TLRect header(left, cellFrame.y, dateToOffset(walk) - left, cellFrame.height);
             const TLRect viewHeader = Local2Global(header);
-            period.draw(surface, &viewHeader);
+            if (meetsDirty(viewHeader))
+                period.draw(surface, &viewHeader);
         }
     }
 
@@ -342,7 +354,9 @@ void UITLGridView::draw(IDrawingSurface& surface)
                 break;
             const double wholeDays = static_cast<double>((next - cur) / kSecondsPerDay);
             const TLRect stripe(dateToOffset(cur), m.gridPeriodHeight, m.itemPeriodWidth * wholeDays, stripeHeight);
-            (index % 2 == 0 ? *m_bpGrid : *m_bpGrid2nd).appendRect(Local2Global(stripe));
+            const TLRect viewStripe = Local2Global(stripe);
+            if (meetsDirty(viewStripe))
+                (index % 2 == 0 ? *m_bpGrid : *m_bpGrid2nd).appendRect(viewStripe);
             cur = next;
             if (!(next < *last))
                 break;
@@ -364,6 +378,7 @@ void UITLGridView::draw(IDrawingSurface& surface)
     surface.strokePath(*m_bpMajor);
 
     cleanContext();
+    m_dirty.reset();
     surface.restoreState();
 }
 

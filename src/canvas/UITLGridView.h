@@ -69,7 +69,9 @@ public:
     const std::deque<std::unique_ptr<UITLPeriodView>>& periodViews() const { return m_periodViews; }
 
     // Header cells, frame, stripes, timeline and nodes, in view coordinates.
-    void draw(IDrawingSurface& surface);
+    // With a dirty rectangle, cells, stripes and nodes that do not meet it are
+    // left out; what is drawn inside it is the same.
+    void draw(IDrawingSurface& surface, const TLRect* dirty = nullptr);
     // The column of the day holding `now` (seconds since 1970), also
     // without cells.
     void drawTodayLine(IDrawingSurface& surface, int64_t now);
@@ -88,6 +90,7 @@ private:
     void cleanContext();
     TLGridDimension preparePeriod(const UITLPeriodView& period) const;
     bool applyPeriod(int64_t date, bool isMajor);
+    bool meetsDirty(const TLRect& rect) const;
     bool drawCircleWithDate(int64_t date, TLPath& bezier, bool isMajor);
 
     TLDocument* m_document = nullptr;
@@ -100,6 +103,7 @@ private:
     std::optional<TLPath> m_bpGrid;
     std::optional<TLPath> m_bpGrid2nd;
     bool m_bPeriodFirstDrawing = false;
+    std::optional<TLRect> m_dirty;
     TLPoint m_firstNodeCenter;
     TLPoint m_lastNodeCenter;
     int32_t m_periodNumber = 0;

@@ -10,7 +10,9 @@ std::string MacOSIDGenerator::generateID()
 {
     try
     {
-        boost::uuids::random_generator generator;
+        // Seeded once per thread from the system's entropy: asking the system
+        // for every identifier made opening a large document a fifth slower.
+        thread_local boost::uuids::random_generator_mt19937 generator;
         std::string text = boost::uuids::to_string(generator());
         for (char& c : text)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
