@@ -309,10 +309,6 @@ void UITLItemView::draw(IDrawingSurface& surface)
         return;
     const TLRect full = Parent2Global(frameRect());
     TLRect r = full;
-    const bool emphasised = m_isHighlighted || view->activeObject() == this;
-    if (emphasised)
-        surface.setShadow(TLShadow{TLDrawColor::black().withAlpha(0.5), 4.0, 0.0, -3.0});
-
     const bool footnote = r.width <= kFootnoteWidth;
     const float radius = footnote ? 6.0f : static_cast<float>(r.height / 2.0);
     int32_t footnoteNumber = 0;
@@ -328,6 +324,10 @@ void UITLItemView::draw(IDrawingSurface& surface)
     if (!view->needsToDrawRect(full.insetBy(-7.0, -10.0)))
         return;
 
+    // Set only here: a bar that returns above must not leave its shadow
+    // on the surface for whatever is drawn next.
+    if (m_isHighlighted || view->activeObject() == this)
+        surface.setShadow(TLShadow{TLDrawColor::black().withAlpha(0.5), 4.0, 0.0, -3.0});
     const TLDrawColor fill = color();
     TLPath shape = TLPath::roundedRect(r, radius, radius);
     surface.setFillColor(fill);

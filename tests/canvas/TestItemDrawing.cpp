@@ -313,3 +313,39 @@ TEST(DocumentDrawing, BarsOutsideTheDirtyAreaOnlyKeepTheirFootnotes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DocumentDrawing, EmphasisedBarOutsideTheDirtyAreaLeavesNoShadowBehind)
+{
+    for (bool selected : {true, false}) {
+        Fixture f;
+        auto* project = f.addProject();
+        auto* far = f.addItem(project, 80, 80, "Far");  // drawn first, off the area
+        auto* near = f.addItem(project, 0, 0, "Near");
+        f.addProject("Below");
+        f.makeView();
+        f.host.superview.width = 0;
+        f.view->setZoom(1.0f);
+        auto farBar = f.bar(far);
+        if (selected) {
+            f.view->active = farBar.get();
+        } else {
+            const TLRect r = farBar->globalFrame();
+            farBar->mouseMoved({r.x + 10, r.y + 10});
+        }
+        const TLRect nearBar = f.bar(near)->globalFrame();
+        TLRecordingSurface surface;
+        f.view->drawRect(surface, TLRect(0, 0, 400, 400));
+        const auto fills = surface.callsOf(Kind::FillPath);
+        const auto pill = std::find_if(fills.begin(), fills.end(), [&](const auto& c) {
+            return c.path == TLPath::roundedRect(nearBar, 22, 22);
+        });
+        ASSERT_NE(pill, fills.end()) << selected;
+        EXPECT_FALSE(pill->state.shadow.isVisible()) << selected;
+        for (const auto& c : surface.callsOf(Kind::FillRect))
+            EXPECT_FALSE(c.state.shadow.isVisible()) << selected << " " << c.rect.y;
+    }
+}
+
+}  // namespace
