@@ -1,5 +1,7 @@
 #include "kernel/TLStyle.h"
 
+#include <limits>
+
 #include "kernel/ISerializeContext.h"
 
 TLStyle::TLStyle()
@@ -29,7 +31,9 @@ TLStyle::TLStyle()
 
 float TLStyle::heightForLines(int32_t n) const
 {
-    return static_cast<float>(n + 1) * m_fItemVMargin + static_cast<float>(n) * m_fItemHeight;
+    // In float throughout: n + 1 would overflow for the largest count.
+    const float lines = static_cast<float>(n);
+    return (lines + 1.0f) * m_fItemVMargin + lines * m_fItemHeight;
 }
 
 bool TLStyle::serialize(ISerializeContext* context)
@@ -88,19 +92,21 @@ bool TLStyle::deserialize(ISerializeContext* context)
 
     // Colours came into the file one format version at a time.
     const int version = context->formatVersion();
+    // Ungated colours are read whatever version the file claims.
+    constexpr int always = std::numeric_limits<int>::min();
     const struct
     {
         Properties key;
         TLColor* color;
         int sinceVersion;
     } colors[] = {
-        {ColorGrid, &m_colorGrid, 0},
+        {ColorGrid, &m_colorGrid, always},
         {PeriodBackground, &m_periodBackground, 4},
         {ColorPeriodInner, &m_colorPeriodInner, 4},
         {ColorGrid_2nd, &m_colorGrid2nd, 5},
         {ColorPeriodTitle, &m_colorPeriodTitle, 5},
-        {ColorPeriod, &m_colorPeriod, 0},
-        {ColorToday, &m_colorToday, 0},
+        {ColorPeriod, &m_colorPeriod, always},
+        {ColorToday, &m_colorToday, always},
         {ColorTodayBorder, &m_colorTodayBorder, 3},
         {DocumentBackgroundColor, &m_documentBackgroundColor, 3},
     };

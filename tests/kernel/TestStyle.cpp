@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "FakeContext.h"
 #include "kernel/TLColor.h"
 #include "kernel/TLStyle.h"
@@ -52,6 +54,8 @@ TEST(StyleModel, HeightForLines)
     EXPECT_EQ(s.heightForLines(0), 8.0f);
     EXPECT_EQ(s.heightForLines(1), 60.0f);
     EXPECT_EQ(s.heightForLines(2), 112.0f);
+    // The largest count must not overflow on its way to points.
+    EXPECT_EQ(s.heightForLines(INT32_MAX), 52.0f * 2147483648.0f);
 }
 
 TEST(StyleModel, WrittenFormAndRoundTrip)
@@ -102,7 +106,8 @@ TEST(StyleModel, VersionGates)
         int version;
         bool todayBorderAndBackground, periodBackgroundAndInner, grid2ndAndTitle;
     } cases[] = {
-        {2, false, false, false}, {3, true, false, false}, {4, true, true, false},
+        {-1, false, false, false}, {1, false, false, false},
+        {2, false, false, false},  {3, true, false, false}, {4, true, true, false},
         {5, true, true, true},    {7, true, true, true},
     };
     for (const auto& c : cases)
