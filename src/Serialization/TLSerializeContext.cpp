@@ -181,12 +181,15 @@ bool TLSerializeContext::readFloat(uint32_t code, float& value)
     if (slot == nullptr || !slot->is_number()) {
         return false;
     }
-    const double wide = slot->get<double>();
-    // Outside the float range the conversion would be undefined.
-    if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<float>::max()) {
+    // IEEE narrowing is defined for every double and rounds to nearest, so
+    // the largest float, written with 15 digits, rounds back to itself; only
+    // what becomes infinite is refused.
+    static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
+    const float narrow = static_cast<float>(slot->get<double>());
+    if (!std::isfinite(narrow)) {
         return false;
     }
-    value = static_cast<float>(wide);
+    value = narrow;
     return true;
 }
 
