@@ -75,7 +75,9 @@ std::string makeDocumentFile()
     addItem(build, 14, 20, "Pilot");
     auto* launch = addProject(document, "Launch", TLColor(0.2f, 0.4f, 0.85f, 1.0f));
     addItem(launch, 22, 22, "Go");
-    const auto path = std::filesystem::current_path() / "canvas-e2e.tvd";
+    // One file per test: CTest runs the tests of this file in parallel.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto path = std::filesystem::current_path() / ("canvas-e2e-" + test + ".tvd");
     TLSerializeContext context;
     EXPECT_TRUE(context.saveToFile(path.string(), &document, nullptr, true));
     return path.string();
