@@ -4,9 +4,12 @@
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/tag.hpp>
 #include <boost/multi_index_container.hpp>
-#include <functional>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,29 @@ public:
     struct by_source {};
     struct by_destination {};
 
+    // Byte order of identifiers. The first eight bytes are compared in one
+    // step: identifiers are random, so most comparisons end there.
+    struct KeyLess
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept
+        {
+            if constexpr (std::endian::native == std::endian::little)
+            {
+                if (a.size() >= 8 && b.size() >= 8)
+                {
+                    uint64_t x = 0;
+                    uint64_t y = 0;
+                    std::memcpy(&x, a.data(), 8);
+                    std::memcpy(&y, b.data(), 8);
+                    if (x != y)
+                        return __builtin_bswap64(x) < __builtin_bswap64(y);
+                }
+            }
+            return a < b;
+        }
+    };
+
     // (source identifier, destination identifier)
     using ConnectionPair = std::pair<std::string, std::string>;
     // Equal keys keep their insertion order in both indices; the same pair
@@ -36,11 +62,11 @@ public:
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_source>,
                 boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::first>,
-                std::less<>>,
+                KeyLess>,
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_destination>,
                 boost::multi_index::member<ConnectionPair, std::string, &ConnectionPair::second>,
-                std::less<>>>>;
+                KeyLess>>>;
 
     explicit TLItemsGraph(ITLCompositionObserver* observer);
     TLItemsGraph(const TLItemsGraph&) = delete;
@@ -79,6 +105,6 @@ private:
     void write(ISerializeContext* context, Keep keep) const;
 
     ConnectionSet m_connections;
-    std::map<std::string, TLItem*> m_items;
+    std::map<std::string, TLItem*, KeyLess> m_items;
     ITLCompositionObserver* m_pObserver;
 };

@@ -269,3 +269,20 @@ TEST(ItemsGraph, LongChainsAndDiamonds)
     EXPECT_FALSE(graph->isReachable(spine.front()->getID(), outside->getID()));
     EXPECT_FALSE(graph->connect(spine.back(), spine.front()));
 }
+
+// The indices order identifiers by their bytes, which fixes the order
+// connections are written in; the fast path must never disagree with it.
+TEST(ItemsGraph, KeyOrderIsByteOrder)
+{
+    const std::string cases[] = {
+        "", "A", "a", "B", "ABCDEFG", "ABCDEFGH", "ABCDEFGH0", "ABCDEFGH1", "ABCDEFGI",
+        "abcdefgh", "ABCDEFG\x7f", std::string("ABCDEFG\x80", 8), std::string("ABCDEFG\xff", 8),
+        std::string("\xff\x01\x02\x03\x04\x05\x06\x07", 8), std::string("\x01\xff\xff\xff\xff\xff\xff\xff", 8),
+        std::string("ABC\0EFGH", 8), "6F9619FF-8B86-D011-B42D-00C04FC964FF", "6F9619FF-8B86-D011-B42D-00C04FC964FE",
+        "6F9619FE-8B86-D011-B42D-00C04FC964FF",
+    };
+    const TLItemsGraph::KeyLess less;
+    for (const std::string& a : cases)
+        for (const std::string& b : cases)
+            EXPECT_EQ(less(a, b), a < b) << '"' << a << "\" vs \"" << b << '"';
+}
