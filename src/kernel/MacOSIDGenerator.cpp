@@ -3,7 +3,6 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <boost/uuid/uuid_io.hpp>
-#include <cctype>
 #include <exception>
 
 std::string MacOSIDGenerator::generateID()
@@ -14,8 +13,10 @@ std::string MacOSIDGenerator::generateID()
         // for every identifier made opening a large document a fifth slower.
         thread_local boost::uuids::random_generator_mt19937 generator;
         std::string text = boost::uuids::to_string(generator());
+        // The text is hexadecimal digits and hyphens: no locale is involved.
         for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (c >= 'a' && c <= 'f')
+                c = static_cast<char>(c - 'a' + 'A');
         return text;
     }
     catch (const std::exception&)
