@@ -24,29 +24,32 @@ TLRGBColor TLDrawingHelpers::rgbColorFromColor(const TLDrawColor& color)
 
 TLHSVColor TLDrawingHelpers::hsvColorFromRgbColor(const TLRGBColor& rgb)
 {
-    const float r = static_cast<float>(rgb.redFraction);
-    const float g = static_cast<float>(rgb.greenFraction);
-    const float b = static_cast<float>(rgb.blueFraction);
-    const float maxC = std::max({r, g, b});
-    const float minC = std::min({r, g, b});
+    // The arithmetic is in double; only the rounding is in float, so a
+    // component such as 0.265 still gives the halfway value 26.5.
+    const auto roundF = [](double v) { return std::round(static_cast<float>(v)); };
+    const double r = rgb.redFraction;
+    const double g = rgb.greenFraction;
+    const double b = rgb.blueFraction;
+    const double maxC = std::max({r, g, b});
+    const double minC = std::min({r, g, b});
     TLHSVColor hsv;
     if (maxC != minC) {
-        const float d = maxC - minC;
+        const double d = maxC - minC;
         float h;
         if (maxC == r) {
-            h = std::round((g - b) * 60.0f / d);
+            h = roundF((g - b) * 60.0 / d);
             if (h < 0.0f)
                 h += 360.0f;
         } else if (maxC == g) {
-            h = std::round((b - r) * 60.0f / d + 120.0f);
+            h = roundF((b - r) * 60.0 / d + 120.0);
         } else {
-            h = std::round((r - g) * 60.0f / d + 240.0f);
+            h = roundF((r - g) * 60.0 / d + 240.0);
         }
         hsv.hue = static_cast<std::int32_t>(h);
     }
-    if (maxC != 0.0f)
-        hsv.saturation = static_cast<std::int32_t>(std::round((1.0f - minC / maxC) * 100.0f));
-    hsv.value = static_cast<std::int32_t>(std::round(maxC * 100.0f));
+    if (maxC != 0.0)
+        hsv.saturation = static_cast<std::int32_t>(roundF((1.0 - minC / maxC) * 100.0));
+    hsv.value = static_cast<std::int32_t>(roundF(maxC * 100.0));
     hsv.hueFraction = hsv.hue / 360.0;
     hsv.saturationFraction = hsv.saturation / 100.0;
     hsv.valueFraction = hsv.value / 100.0;

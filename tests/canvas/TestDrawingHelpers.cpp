@@ -24,6 +24,10 @@ TEST(DrawingHelpers, HsvBreakdownIsQuantisedWithItsOwnRounding)
         {1, 0, 0.125, 352, 100, 100},   // -7.5 rounds to -8
         {1, 0.875, 0.875, 0, 13, 100},  // saturation 12.5
         {0.125, 0.125, 0.125, 0, 0, 13},
+        // Halfway in exact arithmetic, just below it once the components are floats.
+        {0.265, 0.265, 0.265, 0, 0, 27},
+        {17 / 255.0, 9 / 255.0, 10 / 255.0, 352, 47, 7},  // hue -7.5
+        {19 / 255.0, 21 / 255.0, 40 / 255.0, 234, 53, 16}, // saturation 52.5
     };
     for (const Case& c : cases) {
         const TLHSVColor hsv = TLDrawingHelpers::hsvColorFromColor(TLDrawColor::rgb(c.r, c.g, c.b));
