@@ -148,7 +148,21 @@ void TLQtSurface::paintShadow(const QRectF& userBounds, const std::function<void
     // A blur radius r spreads the shape's edge over about r points.
     const double sigma = std::max(0.0, shadow.blurRadius) * unit / 2.0;
     const int spread = static_cast<int>(std::ceil(3.0 * sigma)) + 2;
-    const QRect device = t.mapRect(userBounds).toAlignedRect().adjusted(-spread, -spread, spread, spread);
+    QRect device = t.mapRect(userBounds).toAlignedRect().adjusted(-spread, -spread, spread, spread);
+    // Only the shadow that can land on the visible part is made, so a shape
+    // far wider than the view (a long bar zoomed in) keeps its shadow.
+    const QPoint offset(static_cast<int>(std::lround(shadow.dx * unit)),
+                        static_cast<int>(std::lround(-shadow.dyUp * unit)));
+    const int reach = spread + 1;
+    if (const QPaintDevice* target = m_painter.device())
+        device &= QRect(0, 0, target->width(), target->height())
+                      .translated(-offset)
+                      .adjusted(-reach, -reach, reach, reach);
+    if (m_painter.hasClipping())
+        device &= t.mapRect(m_painter.clipBoundingRect())
+                      .toAlignedRect()
+                      .translated(-offset)
+                      .adjusted(-reach, -reach, reach, reach);
     if (device.isEmpty() || device.width() > 8192 || device.height() > 8192)
         return;
 

@@ -42,6 +42,21 @@ TEST_F(QtSurface, ShadowFallsBelowTheShapeAndNotAbove)
     EXPECT_EQ(darkness(image, 100, 130), 0);
 }
 
+TEST_F(QtSurface, ShapeFarWiderThanTheViewKeepsItsShadow)
+{
+    for (const bool clipped : {false, true}) {
+        const QImage image = paint(200, 100, [clipped](TLQtSurface& s) {
+            if (clipped)
+                s.clipToRect({0, 0, 200, 100});
+            s.setShadow({TLDrawColor::black().withAlpha(0.5), 4, 0, -3});
+            s.setFillColor(TLDrawColor::white());
+            s.fillRect({-20000, 20, 40000, 30});
+        });
+        EXPECT_GT(darkness(image, 100, 52), 30) << clipped;
+        EXPECT_LT(darkness(image, 100, 35), 3) << clipped;
+    }
+}
+
 TEST_F(QtSurface, ShadowOffSetsNothingAndFollowsSavedState)
 {
     const QImage image = paint(200, 100, [](TLQtSurface& s) {
