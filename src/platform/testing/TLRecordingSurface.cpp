@@ -2,8 +2,10 @@
 
 TLRecordingSurface::Call& TLRecordingSurface::record(Kind kind)
 {
+    // Every call carries the state in force once it has taken effect.
     Call call;
     call.kind = kind;
+    call.state = m_state;
     m_calls.push_back(std::move(call));
     return m_calls.back();
 }
@@ -11,7 +13,7 @@ TLRecordingSurface::Call& TLRecordingSurface::record(Kind kind)
 void TLRecordingSurface::saveState()
 {
     m_saved.push_back(m_state);
-    record(Kind::SaveState).state = m_state;
+    record(Kind::SaveState);
 }
 
 void TLRecordingSurface::restoreState()
@@ -20,7 +22,7 @@ void TLRecordingSurface::restoreState()
         m_state = m_saved.back();
         m_saved.pop_back();
     }
-    record(Kind::RestoreState).state = m_state;
+    record(Kind::RestoreState);
 }
 
 void TLRecordingSurface::setFillColor(const TLDrawColor& color)
@@ -28,7 +30,6 @@ void TLRecordingSurface::setFillColor(const TLDrawColor& color)
     m_state.fillColor = color;
     Call& c = record(Kind::SetFillColor);
     c.color = color;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::setStrokeColor(const TLDrawColor& color)
@@ -36,7 +37,6 @@ void TLRecordingSurface::setStrokeColor(const TLDrawColor& color)
     m_state.strokeColor = color;
     Call& c = record(Kind::SetStrokeColor);
     c.color = color;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::setLineWidth(double width)
@@ -44,7 +44,6 @@ void TLRecordingSurface::setLineWidth(double width)
     m_state.lineWidth = width;
     Call& c = record(Kind::SetLineWidth);
     c.value = width;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::setShadow(const TLShadow& shadow)
@@ -52,7 +51,6 @@ void TLRecordingSurface::setShadow(const TLShadow& shadow)
     m_state.shadow = shadow;
     Call& c = record(Kind::SetShadow);
     c.shadow = shadow;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::setCompositionMode(TLCompositionMode mode)
@@ -60,7 +58,6 @@ void TLRecordingSurface::setCompositionMode(TLCompositionMode mode)
     m_state.compositionMode = mode;
     Call& c = record(Kind::SetCompositionMode);
     c.mode = mode;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::translate(double dx, double dy)
@@ -70,7 +67,6 @@ void TLRecordingSurface::translate(double dx, double dy)
     Call& c = record(Kind::Translate);
     c.dx = dx;
     c.dy = dy;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::scale(double sx, double sy)
@@ -80,49 +76,42 @@ void TLRecordingSurface::scale(double sx, double sy)
     Call& c = record(Kind::Scale);
     c.dx = sx;
     c.dy = sy;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::clipToRect(const TLRect& rect)
 {
     Call& c = record(Kind::ClipToRect);
     c.rect = rect;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::clipToPath(const TLPath& path)
 {
     Call& c = record(Kind::ClipToPath);
     c.path = path;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::fillRect(const TLRect& rect)
 {
     Call& c = record(Kind::FillRect);
     c.rect = rect;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::strokeRect(const TLRect& rect)
 {
     Call& c = record(Kind::StrokeRect);
     c.rect = rect;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::fillPath(const TLPath& path)
 {
     Call& c = record(Kind::FillPath);
     c.path = path;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::strokePath(const TLPath& path)
 {
     Call& c = record(Kind::StrokePath);
     c.path = path;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::drawText(const std::u16string& text, const TLRect& rect, const TLTextStyle& style)
@@ -131,7 +120,6 @@ void TLRecordingSurface::drawText(const std::u16string& text, const TLRect& rect
     c.text = text;
     c.rect = rect;
     c.textStyle = style;
-    c.state = m_state;
 }
 
 void TLRecordingSurface::drawImage(const TLNamedImage& image, const TLRect& rect, double opacity)
@@ -140,7 +128,6 @@ void TLRecordingSurface::drawImage(const TLNamedImage& image, const TLRect& rect
     c.image = image;
     c.rect = rect;
     c.value = opacity;
-    c.state = m_state;
 }
 
 std::vector<TLRecordingSurface::Call> TLRecordingSurface::callsOf(Kind kind) const
