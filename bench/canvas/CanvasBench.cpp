@@ -144,8 +144,9 @@ void BM_RepositionAllProjects(benchmark::State& state)
 }
 BENCHMARK(BM_RepositionAllProjects)->Unit(benchmark::kMillisecond);
 
-// One redraw of the window's area at the top left of the canvas.
-void drawWindow(benchmark::State& state, bool fit)
+// One redraw of the window's area at the top left of the canvas: the whole
+// canvas, or only its time scale.
+void drawWindow(benchmark::State& state, bool fit, bool timeScaleOnly)
 {
     auto view = makeView();
     if (fit)
@@ -160,40 +161,26 @@ void drawWindow(benchmark::State& state, bool fit)
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setClipRect(QRect(0, 0, static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight)));
         TLQtSurface surface(painter, &services().images);
-        view->drawRect(surface, dirty);
+        if (!timeScaleOnly)
+            view->drawRect(surface, dirty);
+        else if (view->gridView())
+            view->gridView()->draw(surface, &dirty);
     }
     state.counters["zoom"] = view->zoom();
     state.counters["canvas_width"] = view->frame().width;
     state.counters["canvas_height"] = view->frame().height;
 }
 
-void BM_DrawWindowAtFit(benchmark::State& state) { drawWindow(state, true); }
+void BM_DrawWindowAtFit(benchmark::State& state) { drawWindow(state, true, false); }
 BENCHMARK(BM_DrawWindowAtFit)->Unit(benchmark::kMillisecond);
 
-void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, false); }
+void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, false, false); }
 BENCHMARK(BM_DrawWindowAtZoom1)->Unit(benchmark::kMillisecond);
 
 // The time scale's share of a window's redraw.
-void drawTimeScale(benchmark::State& state, bool fit)
-{
-    auto view = makeView();
-    if (fit)
-        fit2(*view);
-    else
-        view->setZoom(1.0f);
-    QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRect(QRect(0, 0, static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight)));
-        TLQtSurface surface(painter, &services().images);
-        if (view->gridView())
-            view->gridView()->draw(surface);
-    }
-}
-void BM_DrawTimeScaleAtFit(benchmark::State& state) { drawTimeScale(state, true); }
+void BM_DrawTimeScaleAtFit(benchmark::State& state) { drawWindow(state, true, true); }
 BENCHMARK(BM_DrawTimeScaleAtFit)->Unit(benchmark::kMillisecond);
-void BM_DrawTimeScaleAtZoom1(benchmark::State& state) { drawTimeScale(state, false); }
+void BM_DrawTimeScaleAtZoom1(benchmark::State& state) { drawWindow(state, false, true); }
 BENCHMARK(BM_DrawTimeScaleAtZoom1)->Unit(benchmark::kMillisecond);
 
 void BM_GeneratePreview(benchmark::State& state)
