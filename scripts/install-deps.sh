@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-texgyre
   python3 zip unzip locales shared-mime-info libglib2.0-bin libclang-rt-14-dev
+  xvfb xdotool x11-apps x11-utils imagemagick xclip desktop-file-utils poppler-utils
+  hicolor-icon-theme tzdata
 )
 
 missing=()
@@ -26,8 +28,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Period captions are tested under a German locale as well.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
-  "${as_root[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+# Captions, calendars and weekday order are tested under German, Spanish and
+# US English locales as well.
+need_gen=0
+for loc in de_DE es_ES en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf8$"; then
+    "${as_root[@]}" sed -i "s/^# *\(${loc}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    need_gen=1
+  fi
+done
+if [ "$need_gen" = 1 ]; then
   "${as_root[@]}" locale-gen
 fi
