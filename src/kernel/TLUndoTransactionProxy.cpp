@@ -4,7 +4,11 @@
 
 TLUndoTransactionProxy::TLUndoTransactionProxy(TLUndoManager* manager) : m_pManager(manager)
 {
-    if (m_pManager)
+    if (!m_pManager)
+        return;
+    if (m_pManager->hasOpenTransaction())
+        m_pManager = nullptr;
+    else
         m_pManager->beginTransaction();
 }
 

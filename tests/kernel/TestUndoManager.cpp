@@ -281,3 +281,40 @@ TEST_F(UndoHistory, ProjectRemovalUndoRedoRestoresTheModel)
     EXPECT_EQ(doc.getProjects(), (std::vector<TLProject*>{p, q, r}));
     EXPECT_EQ(history()->getStepCount(), 1);
 }
+
+TEST_F(UndoHistory, NestedGuardsJoinTheOpenTransaction)
+{
+    const int before = history()->getStepCount();
+    {
+        TLUndoTransactionProxy outer(history());
+        EXPECT_TRUE(outer.ownsTransaction());
+        a->setTitle("outer");
+        {
+            TLUndoTransactionProxy inner(history());
+            EXPECT_FALSE(inner.ownsTransaction());
+            b->setTitle("inner");
+        }
+        // The inner guard must not have committed what the outer one recorded.
+        EXPECT_TRUE(history()->hasOpenTransaction());
+        c->setTitle("after inner");
+    }
+    EXPECT_FALSE(history()->hasOpenTransaction());
+    ASSERT_EQ(history()->getStepCount(), before + 1);
+    history()->undo();
+    EXPECT_EQ(a->getTitle(), "a");
+    EXPECT_EQ(b->getTitle(), "b");
+    EXPECT_EQ(c->getTitle(), "c");
+
+    // A transaction opened by hand, as a gesture does, is joined the same way.
+    history()->beginTransaction();
+    d->setTitle("gesture");
+    {
+        TLUndoTransactionProxy guard(history());
+        e->setTitle("panel");
+    }
+    EXPECT_TRUE(history()->hasOpenTransaction());
+    history()->commitTransaction();
+    history()->undo();
+    EXPECT_EQ(d->getTitle(), "d");
+    EXPECT_EQ(e->getTitle(), "e");
+}
