@@ -1,0 +1,239 @@
+#include "canvas/UITLDependencyView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/TLDrawingHelpers.h"
+#include "canvas/UITLDependencyDestroyDot.h"
+#include "canvas/UITLDrawableDocumentView.h"
+#include "canvas/UITLItemView.h"
+#include "kernel/TLItem.h"
+#include "platform/IDrawingSurface.h"
+
+namespace {
+constexpr double kDotSize = TLRedrawInsets::connectorDotSize;
+constexpr double kArrowLength = kDotSize / 1.5;
+constexpr double kPi = 3.14159265358979323846;
+
+double angleOf(TLPoint centre, TLPoint p)
+{
+    return std::atan2(p.y - centre.y, p.x - centre.x) * 180.0 / kPi;
+}
+
+// The quarter circle around the centre from a (the current point) to b.
+void arcTo(TLPath& path, TLPoint centre, TLPoint a, TLPoint b)
+{
+    const double start = angleOf(centre, a);
+    double sweep = angleOf(centre, b) - start;
+    while (sweep > 180.0)
+        sweep -= 360.0;
+    while (sweep <= -180.0)
+        sweep += 360.0;
+    path.appendArc(centre, UITLDependencyView::kArcRadius, start, start + sweep,
+                   sweep >= 0.0 ? TLArcDirection::IncreasingAngles : TLArcDirection::DecreasingAngles);
+}
+
+TLRect barInView(const UITLItemView& bar)
+{
+    return bar.Parent2Global(bar.frameRect());
+}
+}  // namespace
+
+UITLDependencyView::UITLDependencyView(TLCoordinatesAdapter* parent, const std::shared_ptr<UITLItemView>& fromItem,
+                                       const std::shared_ptr<UITLItemView>& toItem)
+    : TLTouchable<TLCanvasElement>(parent), m_fromItem(fromItem), m_toItem(toItem)
+{
+    m_destroyDot = std::make_unique<UITLDependencyDestroyDot>(this);
+    m_id = makeIDFromItem(fromItem ? fromItem->kernelItem() : nullptr, toItem ? toItem->kernelItem() : nullptr);
+}
+
+UITLDependencyView::~UITLDependencyView() = default;
+
+std::string UITLDependencyView::makeIDFromItem(const TLItem* fromItem, const TLItem* toItem)
+{
+    return (fromItem ? fromItem->getID() : std::string()) + (toItem ? toItem->getID() : std::string());
+}
+
+TLRect UITLDependencyView::normalizeRectBetween(TLPoint a, TLPoint b)
+{
+    const double x = std::min(a.x, b.x);
+    const double y = std::min(a.y, b.y);
+    return TLRect(x, y, std::max(a.x, b.x) - x, std::max(a.y, b.y) - y);
+}
+
+void UITLDependencyView::setParent(TLCoordinatesAdapter* parent)
+{
+    if (parent)
+        TLTouchable<TLCanvasElement>::setParent(parent);
+}
+
+bool UITLDependencyView::reparefromPoint(TLPoint& from, TLPoint& to) const
+{
+    const auto source = fromItem();
+    const auto destination = toItem();
+    if (!source || !destination)
+        return false;
+    const TLRect s = barInView(*source);
+    const TLRect d = barInView(*destination);
+    from = TLPoint(s.x + s.width, s.y + s.height / 2.0);
+    to = TLPoint(d.x, d.y + d.height / 2.0);
+    return true;
+}
+
+TLPath UITLDependencyView::geometryPath() const
+{
+    TLPath path;
+    TLPoint f;
+    TLPoint t;
+    if (!reparefromPoint(f, t))
+        return path;
+    const auto source = fromItem();
+    const auto destination = toItem();
+    const double dx = t.x - f.x;
+    const double sigma = t.y >= f.y ? 1.0 : -1.0;
+    const double r = kArcRadius;
+
+    if (source->parent() == destination->parent()) {
+        if (dx < 25.0) {
+            path.moveTo(TLPoint(f.x - kEndInset, f.y));
+            path.lineTo(TLPoint(t.x + kEndInset, t.y));
+        } else {
+            path.moveTo(f);
+            path.lineTo(t);
+        }
+        return path;
+    }
+
+    if (dx > 25.0) {
+        const double mx = f.x + dx / 2.0;
+        path.moveTo(f);
+        path.lineTo(TLPoint(mx - r, f.y));
+        arcTo(path, TLPoint(mx - r, f.y + r * sigma), TLPoint(mx - r, f.y), TLPoint(mx, f.y + r * sigma));
+        path.lineTo(TLPoint(mx, t.y - r * sigma));
+        arcTo(path, TLPoint(mx + r, t.y - r * sigma), TLPoint(mx, t.y - r * sigma), TLPoint(mx + r, t.y));
+        path.lineTo(t);
+        return path;
+    }
+
+    const double my = f.y + (t.y - f.y) / 2.0;
+    const double in = 3.5;
+    path.moveTo(f);
+    path.lineTo(TLPoint(f.x + in, f.y));
+    arcTo(path, TLPoint(f.x + in, f.y + r * sigma), TLPoint(f.x + in, f.y), TLPoint(f.x + kEndInset, f.y + r * sigma));
+    path.lineTo(TLPoint(f.x + kEndInset, my - r * sigma));
+    arcTo(path, TLPoint(f.x + in, my - r * sigma), TLPoint(f.x + kEndInset, my - r * sigma), TLPoint(f.x + in, my));
+    path.lineTo(TLPoint(f.x - in, my));
+    arcTo(path, TLPoint(f.x - in, my + r * sigma), TLPoint(f.x - in, my), TLPoint(f.x - kEndInset, my + r * sigma));
+    path.lineTo(TLPoint(f.x - kEndInset, t.y - r * sigma));
+    arcTo(path, TLPoint(f.x - in, t.y - r * sigma), TLPoint(f.x - kEndInset, t.y - r * sigma), TLPoint(f.x - in, t.y));
+    path.lineTo(t);
+    return path;
+}
+
+TLDrawColor UITLDependencyView::color() const
+{
+    const auto source = fromItem();
+    // The bar's colour is its project's without the project's opacity.
+    const TLDrawColor base = source ? source->color() : TLDrawColor::rgb(0.0, 0.0, 0.0, 1.0);
+    return TLDrawingHelpers::darkerColor(base.withAlpha(1.0), 0.06).withAlpha(1.0);
+}
+
+TLRect UITLDependencyView::hoverBounds() const
+{
+    const TLPath path = geometryPath();
+    if (path.isEmpty())
+        return {};
+    // Half the band, the start dot and the arrowhead all stay within this.
+    const double reach = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + 1.0;
+    return path.bounds().insetBy(-reach, -reach);
+}
+
+void UITLDependencyView::draw(IDrawingSurface& surface)
+{
+    TLPath path = geometryPath();
+    if (path.isEmpty())
+        return;
+    if (const auto* view = UITLDrawableDocumentView::from(documentView()))
+        if (!view->needsToDrawRect(hoverBounds()))
+            return;
+    path.setLineWidth(kLineWidth);
+    const TLDrawColor c = color();
+    surface.setShadow(TLShadow{TLDrawColor::clear(), 0.0, 0.0, 0.0});
+    surface.setStrokeColor(c);
+    surface.setFillColor(c);
+    surface.strokePath(path);
+
+    const TLPoint p0 = path.firstPoint();
+    const TLPoint pN = path.currentPoint();
+    TLPath dot = TLPath::oval(TLRect(p0.x - kDotSize / 2.0, p0.y - kDotSize / 2.0, kDotSize, kDotSize));
+    surface.strokePath(dot);
+    surface.fillPath(dot);
+
+    TLPath arrow;
+    arrow.appendPolygon({pN, TLPoint(pN.x - kArrowLength, pN.y + kDotSize / 2.0),
+                         TLPoint(pN.x - kArrowLength, pN.y - kDotSize / 2.0)});
+    surface.fillPath(arrow);
+}
+
+void UITLDependencyView::drawServiceLayer(IDrawingSurface& surface)
+{
+    if (m_destroyConnectionVisible && m_destroyDot)
+        m_destroyDot->draw(surface);
+}
+
+bool UITLDependencyView::bandContains(TLPoint point) const
+{
+    TLPath path = geometryPath();
+    if (path.isEmpty() || !hoverBounds().containsPoint(point))
+        return false;
+    return TLDrawingHelpers::closedPathLineWidth(path, static_cast<float>(kHoverWidth)).containsPoint(point);
+}
+
+bool UITLDependencyView::mouseMoved(TLPoint point)
+{
+    const bool wasVisible = m_destroyConnectionVisible;
+    m_destroyConnectionVisible = bandContains(point);
+    if (wasVisible != m_destroyConnectionVisible)
+        redraw();
+    return m_destroyConnectionVisible;
+}
+
+TLRect UITLDependencyView::frameRect() const
+{
+    const auto source = fromItem();
+    const auto destination = toItem();
+    if (!source || !destination)
+        return {};
+    const TLRect s = barInView(*source);
+    const TLRect d = barInView(*destination);
+    TLRect r = normalizeRectBetween(TLPoint(s.x + s.width - kEndInset, s.y + s.height / 2.0),
+                                    TLPoint(d.x + kEndInset, d.y + d.height / 2.0));
+    if (r.height == 0.0)
+        r = TLRect(r.x, r.y - kEndInset, r.width, 2.0 * kEndInset);
+    return Global2Parent(r);
+}
+
+void UITLDependencyView::redraw()
+{
+    auto* view = UITLDrawableDocumentView::from(documentView());
+    if (!view)
+        return;
+    const TLSize inset = TLRedrawInsets::insetFor(TLRedrawKind::Connector);
+    TLRect area = globalFrame().insetBy(-inset.width, -inset.height);
+    // A loop back runs right of the source end, beyond the frame; the area
+    // must cover every pixel the connector paints.
+    area = area.unionWith(hoverBounds());
+    view->redrawRect(area);
+}
+
+ITouchable* UITLDependencyView::findTouchableAtPoint(TLPoint point)
+{
+    return bandContains(point) ? this : nullptr;
+}
+
+ITouchable* UITLDependencyView::findTouchableServiceAtPoint(TLPoint point)
+{
+    if (!m_destroyConnectionVisible || !m_destroyDot || !bandContains(point))
+        return nullptr;
+    return m_destroyDot->findTouchableAtPoint(point);
+}
