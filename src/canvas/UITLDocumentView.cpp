@@ -1,6 +1,7 @@
 #include "canvas/UITLDocumentView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "canvas/ITLDnDController.h"
@@ -786,6 +787,11 @@ void UITLDocumentView::documentDatesChangedHandler()
 {
     updateDocumentSize();
     updateContentWhenDocBoundsChanged(false);
+    // A new span refits the zoom from inside the sizing, which drops the
+    // size that zoom needs; without this the canvas would end too narrow
+    // or too wide for what it shows.
+    if (std::abs(calcContentSizeForZoom(static_cast<float>(zoom())).width - frame().width) > 0.5)
+        updateDocumentSize();
 }
 
 void UITLDocumentView::detachBar(TLItem* item)

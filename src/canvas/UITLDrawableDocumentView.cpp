@@ -332,7 +332,6 @@ void UITLDrawableDocumentView::setFrameSize(const TLSize& size)
     if (m_sizingInProgress)
         return;
     m_sizingInProgress = true;
-    const double zoomBefore = zoom();
     const double previousWidth = boundsRect().width;
     const double contentHeight = calcContentSizeForZoom(static_cast<float>(zoom())).height;
     applyPlatformFrameSize(TLSize(size.width, std::max(contentHeight, size.height)));
@@ -341,10 +340,6 @@ void UITLDrawableDocumentView::setFrameSize(const TLSize& size)
     setFrameRect(m_frame);
     postUpdateZoom();
     m_sizingInProgress = false;
-    // A zoom changed in here asked for its size while the guard was up;
-    // take that size now, or the view stays sized for the old zoom.
-    if (zoom() != zoomBefore)
-        updateDocumentSize();
 }
 
 void UITLDrawableDocumentView::setFrameOrigin(const TLPoint& origin)
