@@ -140,22 +140,58 @@ TLDrawColor UITLDependencyView::color() const
 
 TLRect UITLDependencyView::hoverBounds() const
 {
-    const TLPath path = geometryPath();
-    if (path.isEmpty())
+    TLPoint f;
+    TLPoint t;
+    if (!reparefromPoint(f, t))
         return {};
-    // Half the band, the start dot and the arrowhead all stay within this.
+    // Every shape stays between the loop-back's 12.5 points either side of
+    // the start and the end's 12.5 into the destination, and between the
+    // two heights; half the band, the dot and the arrowhead add the reach.
+    // Taken from the end points, not the path, as it is asked for often.
     const double reach = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + 1.0;
-    return path.bounds().insetBy(-reach, -reach);
+    const double left = std::min(f.x - kEndInset, t.x);
+    const double right = std::max(f.x + kEndInset, t.x + kEndInset);
+    return TLRect(left, std::min(f.y, t.y), right - left, std::fabs(t.y - f.y)).insetBy(-reach, -reach);
+}
+
+TLRect UITLDependencyView::reachBounds(const TLRect* within) const
+{
+    const auto source = fromItem();
+    const auto destination = toItem();
+    const auto* view = dynamic_cast<const UITLDrawableDocumentView*>(parent());
+    const auto* sourceLine = source ? dynamic_cast<const TLCanvasElement*>(source->parent()) : nullptr;
+    const auto* destinationLine = destination ? dynamic_cast<const TLCanvasElement*>(destination->parent()) : nullptr;
+    if (!view || !sourceLine || !destinationLine)
+        return {};
+    const double pad = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + kEndInset + 5.0;
+    const TLRect ls = sourceLine->globalFrame();
+    const TLRect ld = destinationLine->globalFrame();
+    const double top = std::min(ls.y, ld.y) - pad;
+    const double bottom = std::max(ls.maxY(), ld.maxY()) + pad;
+    // Most connectors miss the area on height alone; the dates are read
+    // only for the others.
+    if (within && (bottom <= within->y || top >= within->maxY()))
+        return {};
+    // The source's right end lies before the start of the day after its
+    // finish and the destination's left end after the start of its first
+    // day, give or take the widening of very narrow bars.
+    constexpr int64_t day = 86400;
+    const double xs = view->Local2GlobalP(TLPoint(view->dateToOffset(source->finishDate() + day, false), 0.0)).x;
+    const double xd = view->Local2GlobalP(TLPoint(view->dateToOffset(destination->startDate(), false), 0.0)).x;
+    const double left = std::min(xs, xd) - pad;
+    const double right = std::max(xs, xd) + pad;
+    return TLRect(left, top, right - left, bottom - top);
 }
 
 void UITLDependencyView::draw(IDrawingSurface& surface)
 {
+    if (const auto* view = UITLDrawableDocumentView::from(documentView()))
+        if (const TLRect* dirty = view->drawingRect())
+            if (!dirty->intersects(reachBounds(dirty)) || !dirty->intersects(hoverBounds()))
+                return;
     TLPath path = geometryPath();
     if (path.isEmpty())
         return;
-    if (const auto* view = UITLDrawableDocumentView::from(documentView()))
-        if (!view->needsToDrawRect(hoverBounds()))
-            return;
     path.setLineWidth(kLineWidth);
     const TLDrawColor c = color();
     surface.setShadow(TLShadow{TLDrawColor::clear(), 0.0, 0.0, 0.0});
@@ -183,8 +219,11 @@ void UITLDependencyView::drawServiceLayer(IDrawingSurface& surface)
 
 bool UITLDependencyView::bandContains(TLPoint point) const
 {
+    const TLRect around(point.x - 1.0, point.y - 1.0, 2.0, 2.0);
+    if (!reachBounds(&around).containsPoint(point) || !hoverBounds().containsPoint(point))
+        return false;
     TLPath path = geometryPath();
-    if (path.isEmpty() || !hoverBounds().containsPoint(point))
+    if (path.isEmpty())
         return false;
     return TLDrawingHelpers::closedPathLineWidth(path, static_cast<float>(kHoverWidth)).containsPoint(point);
 }

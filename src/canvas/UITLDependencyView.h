@@ -60,6 +60,10 @@ public:
 
 private:
     bool bandContains(TLPoint point) const;
+    // A quick area that holds hoverBounds(), from the dates and the lines
+    // alone: drawing and hover ask it of every connector. Empty when it
+    // cannot meet `within`.
+    TLRect reachBounds(const TLRect* within) const;
 
     bool m_destroyConnectionVisible = false;
     std::weak_ptr<UITLItemView> m_fromItem;

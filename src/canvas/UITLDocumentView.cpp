@@ -13,6 +13,7 @@
 #include "canvas/UITLDependencyView.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLItemsLine.h"
+#include "canvas/UITLProjectTitleView.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLViewItemsCache.h"
 #include "kernel/ITLUndoCommand.h"
@@ -160,9 +161,6 @@ void UITLDocumentView::mouseMoved(const TLMouseEvent& event)
         }
     }
     for (const auto& connector : dependencyBuilder().connectors()) {
-        // Only a connector whose band can reach the point can take it.
-        if (!connector->hoverBounds().containsPoint(p))
-            continue;
         if (connector->mouseMoved(p)) {
             __lastHighlightedDependency = connector;
             break;
@@ -569,10 +567,15 @@ void UITLDocumentView::drawRect(IDrawingSurface& surface, const TLRect& dirty)
             surface.fillPath(dot);
         }
     }
-    for (const auto& row : projectViews())
-        row->drawServiceLayer(surface);
+    for (const auto& row : projectViews()) {
+        // Outlines, handles and buttons stay within this of their row.
+        TLRect reach = row->globalFrame().unionWith(row->titleView() ? row->titleView()->globalFrame() : TLRect());
+        if (dirty.intersects(reach.insetBy(-30.0, -20.0)))
+            row->drawServiceLayer(surface);
+    }
     for (const auto& connector : builder.connectors())
-        connector->drawServiceLayer(surface);
+        if (connector->destroyConnectionVisible())
+            connector->drawServiceLayer(surface);
     surface.restoreState();
 }
 

@@ -101,6 +101,8 @@ public:
     // true outside a drawing pass. Elements outside it still walk their
     // drawing for its side effects but put nothing on the surface.
     bool needsToDrawRect(const TLRect& rect) const;
+    // The area being drawn, or none outside a drawing pass.
+    const TLRect* drawingRect() const { return m_drawing ? &m_dirtyRect : nullptr; }
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
