@@ -165,7 +165,7 @@ void draw(UITLDocumentView& view, QImage& image, const TLRect& dirty)
 // The head moves one day to the right: all 200 items of the chain are
 // pushed, then the part of the window they marked is drawn. Each move is
 // undone outside the timing.
-void moveChainHead(benchmark::State& state, float zoom)
+void moveChainHead(benchmark::State& state, float zoom, bool redraw = true)
 {
     auto view = makeView(zoom);
     TLDocument& doc = document().doc;
@@ -185,7 +185,7 @@ void moveChainHead(benchmark::State& state, float zoom)
         }
         const TLRect dirty = services().host.marked.intersectionWith(window);
         area = dirty.width * dirty.height;
-        if (!dirty.isEmpty())
+        if (redraw && !dirty.isEmpty())
             draw(*view, image, dirty);
         state.PauseTiming();
         const bool pushed = tail->getStartDate() == tailStart + kDay;
@@ -203,6 +203,10 @@ void moveChainHead(benchmark::State& state, float zoom)
 
 void BM_MoveChainHeadAtZoom1(benchmark::State& state) { moveChainHead(state, 1.0f); }
 BENCHMARK(BM_MoveChainHeadAtZoom1)->Unit(benchmark::kMillisecond);
+
+// The push alone, without the redraw.
+void BM_MoveChainHeadPushOnly(benchmark::State& state) { moveChainHead(state, 1.0f, false); }
+BENCHMARK(BM_MoveChainHeadPushOnly)->Unit(benchmark::kMillisecond);
 
 void BM_MoveChainHeadAtFit(benchmark::State& state) { moveChainHead(state, 0.0f); }
 BENCHMARK(BM_MoveChainHeadAtFit)->Unit(benchmark::kMillisecond);

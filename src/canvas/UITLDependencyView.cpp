@@ -15,9 +15,10 @@ constexpr double kDotSize = TLRedrawInsets::connectorDotSize;
 constexpr double kArrowLength = kDotSize / 1.5;
 constexpr double kPi = 3.14159265358979323846;
 
+// Connector arcs start and end on the axes through their centres.
 double angleOf(TLPoint centre, TLPoint p)
 {
-    return std::atan2(p.y - centre.y, p.x - centre.x) * 180.0 / kPi;
+    return std::round(std::atan2(p.y - centre.y, p.x - centre.x) * 180.0 / kPi / 90.0) * 90.0;
 }
 
 // The quarter circle around the centre from a (the current point) to b.
@@ -82,18 +83,21 @@ bool UITLDependencyView::reparefromPoint(TLPoint& from, TLPoint& to) const
 
 TLPath UITLDependencyView::geometryPath() const
 {
-    TLPath path;
     TLPoint f;
     TLPoint t;
     if (!reparefromPoint(f, t))
-        return path;
-    const auto source = fromItem();
-    const auto destination = toItem();
+        return TLPath();
+    return pathBetween(f, t, fromItem()->parent() == toItem()->parent());
+}
+
+TLPath UITLDependencyView::pathBetween(TLPoint f, TLPoint t, bool sameLine)
+{
+    TLPath path;
     const double dx = t.x - f.x;
     const double sigma = t.y >= f.y ? 1.0 : -1.0;
     const double r = kArcRadius;
 
-    if (source->parent() == destination->parent()) {
+    if (sameLine) {
         if (dx < 25.0) {
             path.moveTo(TLPoint(f.x - kEndInset, f.y));
             path.lineTo(TLPoint(t.x + kEndInset, t.y));

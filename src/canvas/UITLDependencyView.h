@@ -34,6 +34,9 @@ public:
     bool reparefromPoint(TLPoint& from, TLPoint& to) const;
     // View coordinates; empty when a bar is gone.
     TLPath geometryPath() const;
+    // The line from a source end to a destination end: straight on one line
+    // of bars, else an elbow or a loop back with arcs of radius 9.
+    static TLPath pathBetween(TLPoint from, TLPoint to, bool sameLine);
     TLDrawColor color() const;
 
     void draw(IDrawingSurface& surface);

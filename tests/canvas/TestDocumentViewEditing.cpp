@@ -5,7 +5,10 @@
 
 #include "EditingTestSupport.h"
 #include "canvas/UITLActionButton.h"
+#include "Serialization/TLImage.h"
+#include "canvas/ITLPictureRenderer.h"
 #include "kernel/ITLUndoCommand.h"
+#include "platform/testing/TLRecordingSurface.h"
 
 using namespace canvastest;
 
@@ -274,6 +277,68 @@ TEST(EditingCanvas, WhileConnectingABarWinsOverTheConnectorReachingIntoIt)
     EXPECT_EQ(view.findTouchableAtPoint(inBar), connector);
     f.dnd->connecting = true;
     EXPECT_EQ(view.findTouchableAtPoint(inBar), f.bar(a).get());
+}
+
+class RecordingRenderer : public ITLPictureRenderer {
+public:
+    mutable TLRecordingSurface surface;
+    std::unique_ptr<TLImage> renderPicture(TLSize, TLSize, double,
+                                           const std::function<void(IDrawingSurface&)>& draw) const override
+    {
+        draw(surface);
+        return nullptr;
+    }
+};
+
+// What only the screen shows: the selection of a row and the live line of a
+// connection being made.
+struct Overlays {
+    std::size_t selectionFills = 0;
+    std::size_t liveLines = 0;
+};
+
+Overlays overlaysIn(const TLRecordingSurface& surface, TLPoint lineStart)
+{
+    Overlays o;
+    for (const auto& call : surface.calls()) {
+        if (call.kind == TLRecordingSurface::Kind::FillRect && call.state.fillColor == TLDrawColor::rgb(0, 0, 1, 0.25))
+            ++o.selectionFills;
+        if (call.kind == TLRecordingSurface::Kind::StrokePath && call.path.firstPoint() == lineStart &&
+            call.path.elements().size() == 2)
+            ++o.liveLines;
+    }
+    return o;
+}
+
+TEST(EditingCanvas, ScreenOverlaysStayOutOfThePreview)
+{
+    EditingFixture f;
+    TLItem* a = f.addItem(f.addProject(), 2, 5);
+    UITLDocumentView& view = f.makeView();
+    RecordingRenderer renderer;
+    view.setPictureRenderer(&renderer);
+    f.dnd->operating = &f.row();
+    f.dnd->connecting = true;
+    f.builder().addItem(f.bar(a));
+    view.mouseMoved(TLMouseEvent{TLPoint(600, 300), 0});
+    const TLPoint start = f.builder().connectionStartPoint();
+
+    TLRecordingSurface screen;
+    view.drawRect(screen, view.boundsRect());
+    const Overlays onScreen = overlaysIn(screen, start);
+    EXPECT_EQ(onScreen.selectionFills, 2u);
+    EXPECT_EQ(onScreen.liveLines, 1u);
+
+    view.generatePreview();
+    const Overlays inPreview = overlaysIn(renderer.surface, start);
+    EXPECT_EQ(inPreview.selectionFills, 0u);
+    EXPECT_EQ(inPreview.liveLines, 0u);
+
+    // Outside the view the live line is not drawn.
+    view.mouseExited(TLMouseEvent{TLPoint(-5, 300), 0});
+    TLRecordingSurface outside;
+    view.drawRect(outside, view.boundsRect());
+    EXPECT_EQ(overlaysIn(outside, start).liveLines, 0u);
 }
 
 }  // namespace
