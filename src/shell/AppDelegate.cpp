@@ -158,6 +158,9 @@ void AppDelegate::openTemplateWithPath(const std::string& path)
 
 void AppDelegate::templateDoc(TLDocument* document, std::int64_t offset)
 {
+    // The document keeps its own length, whatever the items do to its dates.
+    const std::int64_t documentStart = document->getStartDate();
+    const std::int64_t documentFinish = document->getFinishDate();
     for (TLProject* project : document->getProjects()) {
         for (TLItem* item : project->getItems()) {
             const std::int64_t start = item->getStartDate();
@@ -166,10 +169,8 @@ void AppDelegate::templateDoc(TLDocument* document, std::int64_t offset)
             item->setFinishDate(finish + offset);
         }
     }
-    const std::int64_t start = document->getStartDate();
-    const std::int64_t finish = document->getFinishDate();
-    document->setStartDate(start + offset);
-    document->setFinishDate(finish + offset);
+    document->setStartDate(documentStart + offset);
+    document->setFinishDate(documentFinish + offset);
 }
 
 UITLWindowController* AppDelegate::newDocument()

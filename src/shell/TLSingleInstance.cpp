@@ -66,16 +66,17 @@ bool TLSingleInstance::listen(Handler handler)
     m_handler = std::move(handler);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_path)) {
-        // A socket file left by a crashed instance answers nobody.
+    // Listening replaces whatever is at the path, so ask first whether an
+    // instance answers there; a file left by a crashed one answers nobody.
+    {
         QLocalSocket probe;
         probe.connectToServer(m_path);
         if (probe.waitForConnected(500))
             return false;
-        QLocalServer::removeServer(m_path);
-        if (!m_server->listen(m_path))
-            return false;
     }
+    QLocalServer::removeServer(m_path);
+    if (!m_server->listen(m_path))
+        return false;
     QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
