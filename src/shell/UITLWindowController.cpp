@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <QLayout>
 #include <QMenuBar>
 
 #include "Serialization/TLImage.h"
@@ -85,7 +86,14 @@ void UITLWindowController::setDocPath(std::optional<std::string> path)
 void UITLWindowController::showWindow()
 {
     m_window->show();
+    // The fit needs the scroll view at its final size, not the size before layout.
+    if (QLayout* layout = m_window->layout())
+        layout->activate();
     m_documentView->fitDocument();
+    // The scroll view's viewport takes its size only once the window is
+    // mapped; fit again then, unless the window has gone.
+    if (IScheduler* scheduler = m_application.services().canvas.scheduler)
+        scheduler->after(0.0, m_lifetime, [this] { m_documentView->fitDocument(); });
     bringToFront();
 }
 
