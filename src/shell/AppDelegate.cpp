@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QWidget>
 
 #include "Serialization/TLSerializeContext.h"
@@ -215,6 +216,30 @@ void AppDelegate::askForRate()
         return;
     m_services.ratingPrompter->setThresholds(5, 2, 3.0);
     m_services.ratingPrompter->logEvent(false);
+}
+
+void AppDelegate::enterFullScreen(QScreen* screen, QWidget* view)
+{
+    if (!view)
+        return;
+    fadeOut();
+    if (screen) {
+        view->setScreen(screen);
+        view->setGeometry(screen->geometry());
+    }
+    view->showFullScreen();
+    view->raise();
+    view->activateWindow();
+    fadeIn();
+}
+
+void AppDelegate::exitFullScreen(QWidget* view)
+{
+    if (!view || !view->isFullScreen())
+        return;
+    fadeOut();
+    view->showNormal();
+    fadeIn();
 }
 
 void AppDelegate::newDocumentAction()

@@ -12,6 +12,7 @@
 #include "shell/TLShellServices.h"
 
 class QMenuBar;
+class QScreen;
 class QWidget;
 class TLDocument;
 class TLGalleryWindow;
@@ -56,6 +57,14 @@ public:
     TLColor generateRandomColor();
     static TLColor paletteColor(int index);
     void askForRate();
+
+    // Presentation mode: the view (the presentation view, made by its
+    // caller) fills the given screen; leaving gives it its window back.
+    // Displays are not faded on this system.
+    void enterFullScreen(QScreen* screen, QWidget* view);
+    void exitFullScreen(QWidget* view);
+    void fadeOut() {}
+    void fadeIn() {}
 
     // The start window, built on first use; it comes back when the last
     // document window closes and after a failed open with no window left.

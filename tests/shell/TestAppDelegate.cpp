@@ -348,3 +348,20 @@ TEST(AppDelegate, PaletteColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppDelegate, FullScreenIsEnteredAndLeftOnlyOnce)
+{
+    Shell shell;
+    QWidget view;
+    shell.delegate->exitFullScreen(&view);
+    EXPECT_FALSE(view.isVisible());
+    shell.delegate->enterFullScreen(QGuiApplication::primaryScreen(), &view);
+    EXPECT_TRUE(view.isFullScreen());
+    shell.delegate->exitFullScreen(&view);
+    EXPECT_FALSE(view.isFullScreen());
+    EXPECT_TRUE(view.isVisible());
+}
+
+} // namespace
