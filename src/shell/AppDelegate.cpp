@@ -61,7 +61,7 @@ AppDelegate::~AppDelegate()
         m_services.windows->clear();
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::applicationDidFinishLaunching(bool openingFiles)
 {
     if (m_services.versionTracker) {
         m_services.versionTracker->track();
@@ -72,7 +72,8 @@ void AppDelegate::applicationDidFinishLaunching()
         m_services.ratingPrompter->setVerboseLogging(false);
         m_services.ratingPrompter->appLaunched();
     }
-    showStartWindow();
+    if (!openingFiles)
+        showStartWindow();
 }
 
 std::string AppDelegate::canonicalPath(const std::string& path)
@@ -328,8 +329,14 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void AppDelegate::showStartWindow()
 {
-    if (!m_startWindow)
+    if (!m_startWindow) {
         m_startWindow = std::make_unique<TLGalleryWindow>(*this);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = m_startWindow->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_startWindow->move(frame.topLeft());
+        }
+    }
     m_startWindow->show();
     m_startWindow->raise();
     m_startWindow->activateWindow();

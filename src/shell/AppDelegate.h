@@ -34,7 +34,8 @@ public:
 
     const TLShellServices& services() const { return m_services; }
 
-    void applicationDidFinishLaunching();
+    // Shows the start window unless the launch brings files to open.
+    void applicationDidFinishLaunching(bool openingFiles = false);
     // True to terminate now; false when a window refused to close.
     bool applicationShouldTerminate();
     // Routes the path by its extension, 0.01 s later; always true.

@@ -74,8 +74,9 @@ int main(int argc, char** argv)
             if (forwarded.isEmpty())
                 delegate.applicationShouldHandleReopen(delegate.hasVisibleWindows());
         });
-        delegate.applicationDidFinishLaunching();
-        for (const QString& path : TLSingleInstance::absolutePaths(paths))
+        const QStringList files = TLSingleInstance::absolutePaths(paths);
+        delegate.applicationDidFinishLaunching(!files.isEmpty());
+        for (const QString& path : files)
             delegate.openFile(path.toStdString());
         result = QApplication::exec();
         defaults.synchronize();

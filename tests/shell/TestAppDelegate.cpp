@@ -365,3 +365,20 @@ TEST(AppDelegate, FullScreenIsEnteredAndLeftOnlyOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppDelegate, ALaunchWithFilesShowsNoStartWindowUnlessTheOpenFails)
+{
+    Shell shell;
+    TempFolder folder;
+    shell.delegate->applicationDidFinishLaunching(true);
+    EXPECT_EQ(shell.delegate->startWindow(), nullptr);
+    shell.delegate->openFile(folder.file("missing.tvd"));
+    shell.advance(0.01);
+    ASSERT_NE(shell.delegate->startWindow(), nullptr);
+    EXPECT_TRUE(shell.delegate->startWindow()->isVisible());
+    EXPECT_EQ(shell.alerts.shown().size(), 1u);
+}
+
+} // namespace
