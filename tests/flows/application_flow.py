@@ -50,6 +50,7 @@ def main():
     parser.add_argument("--sample", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
+    args.tavrel = os.path.abspath(args.tavrel)
 
     home = tempfile.mkdtemp(prefix="tavrel-flow-")
     display = Display()

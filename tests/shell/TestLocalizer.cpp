@@ -1,6 +1,6 @@
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -41,7 +41,6 @@ TEST(StringsTable, AMissingKeyShowsTheKeyAndBadTablesAreEmpty)
 TEST(StringsTable, EveryKeyTheSourcesUseHasAText)
 {
     ensureApplication();
-    const std::regex key("\"(S_[A-Z0-9_]+)\"");
     std::set<std::string> missing;
     std::size_t found = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVREL_SOURCE_DIR "/src")) {
@@ -50,10 +49,18 @@ TEST(StringsTable, EveryKeyTheSourcesUseHasAText)
             continue;
         std::ifstream in(entry.path());
         const std::string source((std::istreambuf_iterator<char>(in)), {});
-        for (std::sregex_iterator it(source.begin(), source.end(), key), end; it != end; ++it) {
+        // Every quoted "S_..." literal of capitals, digits and underscores.
+        for (std::size_t at = source.find("\"S_"); at != std::string::npos; at = source.find("\"S_", at + 1)) {
+            std::size_t end = at + 1;
+            while (end < source.size() && (std::isupper(static_cast<unsigned char>(source[end]))
+                                           || std::isdigit(static_cast<unsigned char>(source[end])) || source[end] == '_'))
+                ++end;
+            if (end >= source.size() || source[end] != '"' || end - at < 4)
+                continue;
             ++found;
-            if (!TLStringsTable::shared().find((*it)[1]))
-                missing.insert((*it)[1]);
+            const std::string key = source.substr(at + 1, end - at - 1);
+            if (!TLStringsTable::shared().find(key))
+                missing.insert(key);
         }
     }
     EXPECT_GT(found, 10u);

@@ -71,36 +71,37 @@ QString TLQtUserDefaults::encode(const TLDefaultsValue& value)
 
 std::optional<TLDefaultsValue> TLQtUserDefaults::decode(const QString& text)
 {
+    std::optional<TLDefaultsValue> result;
     const qsizetype colon = text.indexOf(u':');
     if (colon < 0)
-        return std::nullopt;
+        return result;
     const QString tag = text.left(colon);
     const QString body = text.mid(colon + 1);
     bool ok = false;
     if (tag == u"bool") {
         if (body == u"true" || body == u"false")
-            return TLDefaultsValue(body == u"true");
+            result.emplace(std::in_place_type<bool>, body == u"true");
     } else if (tag == u"int") {
         const qlonglong i = body.toLongLong(&ok);
         if (ok)
-            return TLDefaultsValue(static_cast<std::int64_t>(i));
+            result.emplace(std::in_place_type<std::int64_t>, i);
     } else if (tag == u"real") {
         const double d = body.toDouble(&ok);
         if (ok)
-            return TLDefaultsValue(d);
+            result.emplace(std::in_place_type<double>, d);
     } else if (tag == u"text") {
-        return TLDefaultsValue(body.toStdString());
+        result.emplace(std::in_place_type<std::string>, body.toStdString());
     } else if (tag == u"list") {
         const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
         if (!document.isArray())
-            return std::nullopt;
+            return result;
         std::vector<std::string> list;
         for (const auto& entry : document.array()) {
             if (!entry.isString())
-                return std::nullopt;
+                return result;
             list.push_back(entry.toString().toStdString());
         }
-        return TLDefaultsValue(std::move(list));
+        result.emplace(std::in_place_type<std::vector<std::string>>, std::move(list));
     }
-    return std::nullopt;
+    return result;
 }
