@@ -295,6 +295,9 @@ void AppDelegate::addHelpMenu(QMenuBar* bar)
 bool AppDelegate::applicationShouldTerminate()
 {
     for (UITLWindowController* controller : m_services.windows->windows()) {
+        // A closing window has had its answer already.
+        if (controller->isClosing())
+            continue;
         if (controller->kernelDocument()->isModified() && !controller->askForSave())
             return false;
     }

@@ -43,6 +43,8 @@ public:
     bool askForSave();
     bool windowShouldClose();
     void windowWillClose();
+    // From the accepted close until the registry lets the controller go.
+    bool isClosing() const { return m_closing; }
 
 private:
     bool saveDocument(bool force);

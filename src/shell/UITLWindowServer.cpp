@@ -77,7 +77,9 @@ std::int32_t UITLWindowServer::removeWindow(UITLWindowController* controller)
 
 bool UITLWindowServer::leftOnlyThisWindow(const UITLWindowController* controller) const
 {
-    return std::all_of(m_live.begin(), m_live.end(), [&](const auto& c) { return c.get() == controller; });
+    // A window closed a moment ago waits for its delayed removal; it no longer counts.
+    return std::all_of(m_live.begin(), m_live.end(),
+                       [&](const auto& c) { return c.get() == controller || c->isClosing(); });
 }
 
 UITLWindowController* UITLWindowServer::windowForDocument(const std::string& path) const

@@ -34,7 +34,7 @@ public:
     // Forgets the controller and destroys it after the current event (or
     // at `flush`); the number of live controllers left.
     std::int32_t removeWindow(UITLWindowController* controller);
-    // True when no other live controller exists.
+    // True when no other live controller exists that is not closing already.
     bool leftOnlyThisWindow(const UITLWindowController* controller) const;
     UITLWindowController* windowForDocument(const std::string& path) const;
     // Every live controller, in the order they were first registered.

@@ -51,6 +51,7 @@ TEST(AppDelegate, AnOpenFileIsRaisedWithoutASecondRead)
     TempFolder folder;
     const std::string path = writeDocument(folder.file("Budget.tvd"), today());
     shell.delegate->openFile(path);
+    shell.delegate->openFile(path);
     shell.advance(0.01);
     ASSERT_EQ(shell.windowCount(), 1u);
     UITLWindowController* first = shell.windows.windows().front();

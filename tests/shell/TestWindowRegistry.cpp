@@ -78,4 +78,23 @@ TEST(WindowRegistry, ClosingTheLastWindowBringsBackTheStartWindowButNotWhileOthe
     EXPECT_TRUE(shell.delegate->startWindow()->isVisible());
 }
 
+TEST(WindowRegistry, WindowsClosedInQuickSuccessionStillBringBackTheStartWindow)
+{
+    Shell shell;
+    UITLWindowController* a = shell.delegate->newDocument();
+    UITLWindowController* b = shell.delegate->newDocument();
+    a->kernelDocument()->setModified(true);
+    shell.alerts.queueReply(TLAlertSecondButtonReturn);
+    a->window()->close();
+    // Within the 0.1 s before the first one is removed.
+    b->window()->close();
+    ASSERT_NE(shell.delegate->startWindow(), nullptr);
+    EXPECT_TRUE(shell.delegate->startWindow()->isVisible());
+    // The discarded document is not asked about again at quit.
+    EXPECT_TRUE(shell.delegate->applicationShouldTerminate());
+    EXPECT_EQ(shell.alerts.shown().size(), 1u);
+    shell.advance(0.1);
+    EXPECT_EQ(shell.windowCount(), 0u);
+}
+
 } // namespace
