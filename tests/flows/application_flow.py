@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Starts tavrel on an X server of its own, opens a document by a second
-launch, checks that the second launch hands over and ends, that one file
-opens in one window, and that Quit ends the program. Screenshots of each
-step are left in --out."""
+"""Starts tavrel on an X server of its own, makes and closes a new
+document, opens a document by a second launch and checks that the second
+launch hands over and ends, that one file opens in one window, that a
+broken file opens none, and that Quit ends the program. Screenshots of
+each step are left in --out."""
 
 import argparse
 import os
@@ -95,6 +96,23 @@ def main():
         time.sleep(0.5)
         screenshot("flow-1-start.png")
 
+        # New Document, the start window's default button; closing the
+        # untouched document asks nothing and brings the start window back.
+        if start:
+            xdotool("windowfocus", "--sync", start[0])
+            subprocess.run(["xdotool", "key", "Return"], env=env)
+        untitled = wait_until(lambda: visible("Untitled"))
+        check(len(untitled) == 1, "New Document gave no window: %r" % untitled)
+        check(wait_until(lambda: not visible("Tavrel"), 5), "the start window stayed with the new document")
+        time.sleep(0.5)
+        screenshot("flow-2-new-document.png")
+        if untitled:
+            xdotool("windowfocus", "--sync", untitled[0])
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+w"], env=env)
+        check(wait_until(lambda: not visible("Untitled"), 5), "the new document did not close")
+        start = wait_until(lambda: visible("Tavrel"), 5)
+        check(start, "the start window did not come back")
+
         # A second launch, from another folder and with a relative path.
         second = subprocess.run([args.tavrel, "Budget.tvd"], env=env, cwd=documents, timeout=20)
         check(second.returncode == 0, "the second launch ended with %d" % second.returncode)
@@ -103,7 +121,7 @@ def main():
         check(len(window) == 1, "the document window did not appear once: %r" % window)
         check(wait_until(lambda: not visible("Tavrel"), 5), "the start window stayed open")
         time.sleep(1.0)
-        screenshot("flow-2-document.png")
+        screenshot("flow-3-document.png")
 
         # The same file again, by another spelling: raised, not opened twice.
         again = subprocess.run([args.tavrel, os.path.join(documents, ".", "Budget.tvd")], env=env, timeout=20)
@@ -117,7 +135,7 @@ def main():
             f.write("not a document")
         subprocess.run([args.tavrel, broken], env=env, timeout=20)
         time.sleep(1.0)
-        screenshot("flow-3-alert.png")
+        screenshot("flow-4-alert.png")
         check(not visible("Broken"), "a window opened for a broken file")
         check(first.poll() is None, "the program ended after a broken file")
         subprocess.run(["xdotool", "key", "Escape"], env=env)
