@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -94,9 +96,11 @@ TEST(AppDelegate, BadInputShowsTheAlertOnTheStartWindowAndOpensNothing)
     std::ofstream(folder.file("text.tvd")) << "not a document";
     std::ofstream(folder.file("empty.tvdtemplate"));
     std::filesystem::create_directories(folder.path / "folder.tvd");
+    // Reading a pipe would wait for a writer that never comes.
+    ASSERT_EQ(::mkfifo(folder.file("pipe.tvd").c_str(), 0600), 0);
 
     for (const std::string name : {"missing.tvd", "folder.tvd", "text.tvd", "damaged.tvd", "empty.tvdtemplate",
-                                   "missing.tvdtemplate", ""}) {
+                                   "missing.tvdtemplate", "pipe.tvd", ""}) {
         Shell shell;
         const std::string path = name.empty() ? std::string() : folder.file(name);
         shell.delegate->openFile(path);
