@@ -351,13 +351,22 @@ void TLSerializeContext::loadFromString(const std::string& input)
 bool TLSerializeContext::saveToFile(const std::string& path, TLDocument* document,
                                     TLImage* preview, bool force)
 {
-    if (document == nullptr || (!document->isModified() && !force)) {
-        return false;
+    return saveDocument(path, document, preview, force) == TLSaveResult::Saved;
+}
+
+TLSaveResult TLSerializeContext::saveDocument(const std::string& path, TLDocument* document, TLImage* preview,
+                                              bool force, TLFileOperations& operations)
+{
+    if (document == nullptr) {
+        return TLSaveResult::DataError;
+    }
+    if (!document->isModified() && !force) {
+        return TLSaveResult::NotModified;
     }
     reset();
     m_formatVersion = 7;
     if (!document->serialize(this)) {
-        return false;
+        return TLSaveResult::DataError;
     }
     const std::string text = toJsonText();
     // The user's data is never refused because the picture failed: an empty
@@ -366,11 +375,11 @@ bool TLSerializeContext::saveToFile(const std::string& path, TLDocument* documen
     if (preview == nullptr || !preview->saveToBuffer(png, 150.0f, 150.0f)) {
         png.clear();
     }
-    if (!compress(text, png, path)) {
-        return false;
+    const TLSaveResult result = compress(text, png, path, operations);
+    if (result == TLSaveResult::Saved) {
+        document->setModified(false);
     }
-    document->setModified(false);
-    return true;
+    return result;
 }
 
 bool TLSerializeContext::loadFromFile(const std::string& path, TLDocument* document)
