@@ -3,6 +3,7 @@
 #include "Serialization/TLCompactJsonWriter.h"
 #include "Serialization/base64.h"
 #include "Serialization/TLImage.h"
+#include "Serialization/TLJsonParser.h"
 #include "kernel/ISerializable.h"
 #include "kernel/TLDocument.h"
 
@@ -341,10 +342,10 @@ void TLSerializeContext::saveToString(std::string& output)
 void TLSerializeContext::loadFromString(const std::string& input)
 {
     reset();
-    const std::string text = base64_decode(input);
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_discarded()) {
-        m_root = std::move(parsed);
+    std::string text = base64_decode(input);
+    std::string error;
+    if (!TLJsonParser::parse(text, m_root, error)) {
+        m_root = nullptr;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Serialization/TLSerializeHelpers.h"
 
 #include "Serialization/TLAtomicFileWriter.h"
+#include "Serialization/TLJsonParser.h"
 
 #include "Serialization/Zip/ZipFileReader.h"
 #include "Serialization/Zip/ZipFileWriter.h"
@@ -143,12 +144,11 @@ bool TLSerializeHelpers::decompressFile(const std::string& path, nlohmann::json&
         return false;
     }
     try {
-        nlohmann::json parsed = nlohmann::json::parse(data, nullptr, false);
-        if (parsed.is_discarded()) {
-            std::cerr << "JSON: entry \"" << entry << "\" is not JSON" << std::endl;
+        std::string error;
+        if (!TLJsonParser::parse(data, output, error)) {
+            std::cerr << "JSON: entry \"" << entry << "\" is not JSON: " << error << std::endl;
             return false;
         }
-        output = std::move(parsed);
         return true;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;

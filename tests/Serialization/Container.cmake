@@ -15,7 +15,8 @@ foreach(src
     TestBase64.cpp
     TestImage.cpp
     TestContainer.cpp
-    TestAtomicFileWriter.cpp)
+    TestAtomicFileWriter.cpp
+    TestJsonParser.cpp)
   get_filename_component(stem ${src} NAME_WE)
   tavrel_test(container_${stem}
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${src}
