@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <exception>
 
 namespace
@@ -100,6 +102,83 @@ std::string excerpt(const std::string& text, std::size_t at)
     }
     return out;
 }
+
+// Builds the tree from the library's events, moving each string and key out
+// of the lexer's buffer instead of copying it, which keeps a long string
+// from costing a third copy.
+class DomBuilder
+{
+public:
+    using json = nlohmann::json;
+
+    explicit DomBuilder(json& root) : m_root(root) {}
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(json::number_integer_t value) { return add(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return add(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return add(value); }
+    bool string(json::string_t& value) { return add(std::move(value)); }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(std::size_t)
+    {
+        m_stack.push_back(place(json::value_t::object));
+        return true;
+    }
+    bool key(json::string_t& key)
+    {
+        m_member = &m_stack.back()->get_ref<json::object_t&>()[std::move(key)];
+        return true;
+    }
+    bool end_object() { return leave(); }
+    bool start_array(std::size_t)
+    {
+        m_stack.push_back(place(json::value_t::array));
+        return true;
+    }
+    bool end_array() { return leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        m_error = e.what();
+        return false;
+    }
+
+    const std::string& error() const { return m_error; }
+
+private:
+    template <typename Value>
+    json* place(Value&& value)
+    {
+        if (m_stack.empty()) {
+            m_root = json(std::forward<Value>(value));
+            return &m_root;
+        }
+        json* top = m_stack.back();
+        if (top->is_array()) {
+            auto& elements = top->get_ref<json::array_t&>();
+            elements.emplace_back(std::forward<Value>(value));
+            return &elements.back();
+        }
+        *m_member = json(std::forward<Value>(value));
+        return m_member;
+    }
+    template <typename Value>
+    bool add(Value&& value)
+    {
+        place(std::forward<Value>(value));
+        return true;
+    }
+    bool leave()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    json& m_root;
+    std::vector<json*> m_stack;
+    json* m_member = nullptr;
+    std::string m_error;
+};
 
 } // namespace
 
@@ -251,14 +330,16 @@ bool TLJsonParser::parse(std::string& text, nlohmann::json& output, std::string&
         return false;
     }
     try {
-        nlohmann::json parsed = nlohmann::json::parse(text);
+        nlohmann::json parsed;
+        DomBuilder builder(parsed);
+        if (!nlohmann::json::sax_parse(text, &builder)) {
+            // Every token is valid here, so the library's message names only
+            // a token type, never a long run of text.
+            error = builder.error().empty() ? "not JSON" : builder.error();
+            return false;
+        }
         output = std::move(parsed);
         return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        // Every token is valid here, so the library's message names only a
-        // token type, never a long run of text.
-        error = e.what();
-        return false;
     } catch (const std::exception& e) {
         error = e.what();
         return false;
