@@ -103,9 +103,9 @@ std::string excerpt(const std::string& text, std::size_t at)
     return out;
 }
 
-// Builds the tree from the library's events, moving each string and key out
-// of the lexer's buffer instead of copying it, which keeps a long string
-// from costing a third copy.
+// Builds the tree from the library's events, moving a long string or key out
+// of the lexer's buffer instead of copying it, which keeps it from costing a
+// third copy.
 class DomBuilder
 {
 public:
@@ -118,7 +118,7 @@ public:
     bool number_integer(json::number_integer_t value) { return add(value); }
     bool number_unsigned(json::number_unsigned_t value) { return add(value); }
     bool number_float(json::number_float_t value, const json::string_t&) { return add(value); }
-    bool string(json::string_t& value) { return add(std::move(value)); }
+    bool string(json::string_t& value) { return take(value); }
     bool binary(json::binary_t&) { return false; }
     bool start_object(std::size_t)
     {
@@ -127,7 +127,8 @@ public:
     }
     bool key(json::string_t& key)
     {
-        m_member = &m_stack.back()->get_ref<json::object_t&>()[std::move(key)];
+        auto& members = m_stack.back()->get_ref<json::object_t&>();
+        m_member = key.size() > kMoveAbove ? &members[std::move(key)] : &members[key];
         return true;
     }
     bool end_object() { return leave(); }
@@ -161,6 +162,17 @@ private:
         }
         *m_member = json(std::forward<Value>(value));
         return m_member;
+    }
+    // Short strings are copied: the lexer's buffer keeps its capacity, and
+    // the copy is allocated at its size.
+    static constexpr std::size_t kMoveAbove = 4096;
+
+    bool take(json::string_t& value)
+    {
+        if (value.size() > kMoveAbove) {
+            return add(std::move(value));
+        }
+        return add(value);
     }
     template <typename Value>
     bool add(Value&& value)
@@ -197,6 +209,10 @@ bool TLJsonParser::checkTokens(std::string& text, std::string& error)
         return false;
     };
     const auto copy = [&](std::size_t from, std::size_t to) {
+        if (write == from) {
+            write = to;
+            return;
+        }
         // Never behind the read position, so a forward copy is safe.
         std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to),
                   text.begin() + static_cast<std::ptrdiff_t>(write));
