@@ -256,7 +256,8 @@ TEST(HostileInputs, RefusedOrLoadedWithinBounds)
         writeFile(path, c.bytes());
         const ChildRun run = runInChild([&] { return c.open(path) == c.loads; }, errors);
         const long memory = run.peakBytes - idle.peakBytes;
-        std::cout << c.label << ": " << run.seconds << " s, " << memory / MiB << " MiB above idle" << std::endl;
+        std::cout << c.label << " (" << c.textSize / MiB << " MiB of text here): " << run.seconds << " s, "
+                  << memory / MiB << " MiB above idle" << std::endl;
         EXPECT_TRUE(run.exitedZero);
         EXPECT_LE(run.seconds, c.maxSeconds * (kSanitized ? 2 : 1));
         if (!kSanitized) {
