@@ -1,6 +1,7 @@
 #include "Serialization/TLJsonParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,15 @@ namespace
 {
 
 constexpr std::size_t kExcerpt = 24;
+
+// Printable ASCII other than the quotation mark and the backslash.
+constexpr auto kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
 
 bool isBlank(char c)
 {
@@ -234,6 +244,10 @@ bool TLJsonParser::checkTokens(std::string& text, std::string& error)
         } else if (c == '"') {
             end = read + 1;
             while (true) {
+                // Most of a text is plain characters inside strings.
+                while (end < size && kPlainInString[static_cast<unsigned char>(text[end])]) {
+                    ++end;
+                }
                 if (end >= size) {
                     return fail("unterminated string", read);
                 }
