@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <cstdlib>
@@ -100,6 +103,35 @@ TEST_F(ThumbnailerMime, QtSeesTheDocumentTypesAsKindsOfZip) {
         EXPECT_TRUE(type.inherits("application/zip") || type.name() == "application/zip") << d.file;
     }
     EXPECT_EQ(db.mimeTypeForName("application/x-tavrel-document").comment().toStdString(), "Tavrel document");
+}
+
+// Every size of both icons, found the way a Qt file dialog looks up the
+// icon a MIME type names.
+TEST(ThumbnailerIcons, EachTypeHasItsIconAtEverySize) {
+    const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+    int argc = 1;
+    char name0[] = "test";
+    char* argv[] = {name0, nullptr};
+    QGuiApplication app(argc, argv);
+    // The theme's folders are described by the system's hicolor index.
+    QIcon::setThemeSearchPaths({QString::fromStdString((kPrefix / "share/icons").string()), "/usr/share/icons"});
+    QIcon::setThemeName("hicolor");
+    // The names the types give by default, as gio lists them above.
+    for (const char* icon : {"application-x-tavrel-document", "application-x-tavrel-template"}) {
+        const QString name = QString::fromLatin1(icon);
+        SCOPED_TRACE(icon);
+        ASSERT_TRUE(QIcon::hasThemeIcon(name));
+        const QList<QSize> found = QIcon::fromTheme(name).availableSizes();
+        for (int size : sizes) {
+            const fs::path file = kPrefix / "share/icons/hicolor" /
+                                  (std::to_string(size) + "x" + std::to_string(size)) / "mimetypes" /
+                                  (name.toStdString() + ".png");
+            QImage image(QString::fromStdString(file.string()), "PNG");
+            EXPECT_EQ(image.size(), QSize(size, size)) << file;
+            EXPECT_TRUE(image.hasAlphaChannel()) << file;
+            EXPECT_TRUE(found.contains(QSize(size, size))) << size;
+        }
+    }
 }
 
 }  // namespace
