@@ -1,7 +1,9 @@
 #include "panels/UITLZoomSliderController.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScrollArea>
@@ -26,10 +28,24 @@ UITLZoomSliderController::UITLZoomSliderController(UITLDrawableDocumentView* can
                                      [this] { scrollViewDidScroll(); });
         m_verticalScroll = connect(m_documentScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
                                    [this] { scrollViewDidScroll(); });
+        m_documentScroll->viewport()->installEventFilter(this);
     }
 }
 
-UITLZoomSliderController::~UITLZoomSliderController() = default;
+UITLZoomSliderController::~UITLZoomSliderController()
+{
+    if (m_documentScroll)
+        m_documentScroll->viewport()->removeEventFilter(this);
+}
+
+bool UITLZoomSliderController::eventFilter(QObject* watched, QEvent* event)
+{
+    // A wider or narrower window shows more or less of a canvas that keeps
+    // its frame, so the range changes without a report from the canvas.
+    if (m_documentScroll && watched == m_documentScroll->viewport() && event->type() == QEvent::Resize)
+        onUpdateZoom();
+    return QObject::eventFilter(watched, event);
+}
 
 QPixmap UITLZoomSliderController::handleImage(const char* name)
 {
@@ -122,7 +138,8 @@ void UITLZoomSliderController::valueChanged()
     if (!(visible > fixed))
         return;
     const float zoom = static_cast<float>((h - l) * (natural - fixed) / (visible - fixed));
-    m_canvas->setZoom(zoom);
+    // Raised before it is set: the canvas takes a zoom of 0 for 1.
+    m_canvas->setZoom(std::max(zoom, kMinimumZoom));
     if (m_canvas->zoom() < kMinimumZoom)
         m_canvas->setZoom(kMinimumZoom);
 

@@ -41,6 +41,9 @@ public:
     // The smallest zoom the slider sets.
     static constexpr float kMinimumZoom = 0.01f;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static QPixmap handleImage(const char* name);
     void scrollPoint(double x, double y);
