@@ -2,7 +2,8 @@
 // its High handle, on a document of 100 projects x 100 items in a
 // 1400 x 900 window. Each step is what the user waits for: the slider's
 // callback (zoom change, canvas resize and row layout, scroll) and the
-// redraw of the visible area through the Qt surface. Runs offscreen.
+// redraw of the visible area through the Qt surface. Runs offscreen;
+// TAVREL_BENCH_TRACE=1 prints every step.
 
 #include <benchmark/benchmark.h>
 
@@ -149,6 +150,8 @@ void BM_ZoomSliderFitToClosest(benchmark::State& state)
     static LargeDocument large;
     static Services services;
     std::vector<double> steps;
+    std::vector<double> changes;
+    std::vector<double> redraws;
     double zoomAtFit = 0;
     double zoomAtEnd = 0;
     double widthAtEnd = 0;
@@ -167,11 +170,15 @@ void BM_ZoomSliderFitToClosest(benchmark::State& state)
             const double x = from.x() + (to - from.x()) * i / kSteps;
             const auto t0 = std::chrono::steady_clock::now();
             w.slider->mouseDragged(QPointF(x, from.y()));
-            w.redrawVisible(image);
             const auto t1 = std::chrono::steady_clock::now();
-            steps.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            w.redrawVisible(image);
+            const auto t2 = std::chrono::steady_clock::now();
+            steps.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+            changes.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            redraws.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
             if (std::getenv("TAVREL_BENCH_TRACE"))
-                std::fprintf(stderr, "step %d zoom %.3f width %.0f %.2f ms\n", i, w.view->zoom(), w.view->frame().width, steps.back());
+                std::fprintf(stderr, "step %d zoom %.3f width %.0f: change %.2f ms, redraw %.2f ms\n", i,
+                             w.view->zoom(), w.view->frame().width, changes.back(), redraws.back());
         }
         w.slider->mouseUp();
         state.PauseTiming();
@@ -179,9 +186,14 @@ void BM_ZoomSliderFitToClosest(benchmark::State& state)
         widthAtEnd = w.view->frame().width;
         state.ResumeTiming();
     }
-    std::sort(steps.begin(), steps.end());
-    state.counters["median_step_ms"] = steps.empty() ? 0.0 : steps[steps.size() / 2];
-    state.counters["worst_step_ms"] = steps.empty() ? 0.0 : steps.back();
+    const auto report = [&state](std::vector<double>& times, const std::string& name) {
+        std::sort(times.begin(), times.end());
+        state.counters["median_" + name + "_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+        state.counters["worst_" + name + "_ms"] = times.empty() ? 0.0 : times.back();
+    };
+    report(steps, "step");
+    report(changes, "change");
+    report(redraws, "redraw");
     state.counters["zoom_fit"] = zoomAtFit;
     state.counters["zoom_end"] = zoomAtEnd;
     state.counters["canvas_width_end"] = widthAtEnd;
