@@ -345,7 +345,7 @@ void UITLItemView::draw(IDrawingSurface& surface)
         surface.setFillColor(fill);
         surface.fillPath(badge);
         TLTextStyle label{kSmallTitleFont, TLDrawColor::white(), TLTextAlignment::Center};
-        surface.drawText(TLTextHelpers::stringWithstring("#" + std::to_string(footnoteNumber)),
+        surface.drawText(TLTextHelpers::stringWithstring(std::string("#").append(std::to_string(footnoteNumber))),
                          TLRect(cx - 10.0, r.y - 20.0, 20.0, 16.0), label);
         return;
     }
