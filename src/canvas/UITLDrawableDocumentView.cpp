@@ -8,11 +8,14 @@
 #include "canvas/TLCanvasNumbers.h"
 #include "canvas/TLDrawingHelpers.h"
 #include "canvas/UITLGridView.h"
+#include "canvas/UITLItemView.h"
+#include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLViewItemsCache.h"
 #include "Serialization/TLImage.h"
 #include "kernel/TLDateUtils.h"
 #include "kernel/TLDocument.h"
+#include "kernel/TLItem.h"
 #include "kernel/TLProject.h"
 #include "kernel/TLStyle.h"
 #include "platform/IClock.h"
@@ -116,6 +119,8 @@ void UITLDrawableDocumentView::setZoom(float value)
     const float previous = m_zoomValue;
     m_zoomValue = z;
     setZoomFactor(z);
+    if (z != previous)
+        invalidateFootnotes();
     m_gridDimension = gridDimensionForZoom(z);
     if (m_gridView)
         m_gridView->setGridDimension(m_gridDimension);
@@ -213,6 +218,7 @@ void UITLDrawableDocumentView::updateContentWhenDocBoundsChanged(bool rescale)
 
 void UITLDrawableDocumentView::repositionAllProjects()
 {
+    invalidateFootnotes();
     if (!m_viewInitialized)
         return;
     const TLCanvasMetrics& m = metrics();
@@ -291,10 +297,35 @@ bool UITLDrawableDocumentView::needsToDrawRect(const TLRect& rect) const
     return !m_drawing || m_dirtyRect.intersects(rect);
 }
 
+void UITLDrawableDocumentView::updateFootnoteBookkeeping()
+{
+    if (!m_footnotesStale)
+        return;
+    m_footnotesStale = false;
+    std::vector<std::string> removed;
+    std::vector<std::string> added;
+    for (const auto& row : m_projectViews) {
+        for (const auto& line : row->lines()) {
+            for (const auto& bar : line->itemViews()) {
+                const TLItem* item = bar->kernelItem();
+                if (!item)
+                    continue;
+                const bool footnote = bar->isFootnote();
+                if (footnote == bar->footnoteRegistered())
+                    continue;
+                (footnote ? added : removed).push_back(item->getID());
+                bar->setFootnoteRegistered(footnote);
+            }
+        }
+    }
+    m_itemsCache->applyFootnoteChanges(removed, added);
+}
+
 void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& dirty)
 {
     if (!m_kernelDocument)
         return;
+    updateFootnoteBookkeeping();
     m_drawing = true;
     m_dirtyRect = dirty;
     surface.saveState();
@@ -302,8 +333,16 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     surface.fillRect(boundsRect());
     if (m_gridView)
         m_gridView->draw(surface, &dirty);
-    for (const auto& row : m_projectViews)
-        row->draw(surface);
+    // Rows lie one below the other: start at the first that reaches the
+    // area (with its title cell and the bars' badges above it).
+    const double top = dirty.y - 20.0;
+    auto first = std::partition_point(m_projectViews.begin(), m_projectViews.end(), [&](const auto& row) {
+        const TLRect r = row->globalFrame();
+        return r.y + r.height < top;
+    });
+    const double bottom = dirty.y + dirty.height + 20.0;
+    for (auto it = first; it != m_projectViews.end() && (*it)->globalFrame().y <= bottom; ++it)
+        (*it)->draw(surface);
     // Connectors are drawn here once the dependency builder exists.
     if (m_gridView)
         m_gridView->drawTodayLine(surface, now());

@@ -100,6 +100,20 @@ public:
     // true outside a drawing pass. Elements outside it still walk their
     // drawing for its side effects but put nothing on the surface.
     bool needsToDrawRect(const TLRect& rect) const;
+    // Something may have changed which bars are footnotes: the next drawing
+    // first settles every bar's footnote in drawing order.
+    void invalidateFootnotes()
+    {
+        m_footnotesStale = true;
+        ++m_layoutGeneration;
+    }
+    // Changes whenever bars may have moved.
+    uint64_t layoutGeneration() const { return m_layoutGeneration; }
+    // The area being drawn (view coordinates), or none outside a drawing pass.
+    const TLRect* drawingArea() const { return m_drawing ? &m_dirtyRect : nullptr; }
+    // Adds and removes footnotes for every bar, drawn or not, in drawing
+    // order, when something may have changed them.
+    void updateFootnoteBookkeeping();
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
@@ -133,4 +147,6 @@ private:
     TLRect m_frame;
     bool m_drawing = false;
     TLRect m_dirtyRect;
+    bool m_footnotesStale = true;
+    uint64_t m_layoutGeneration = 0;
 };

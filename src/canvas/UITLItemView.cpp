@@ -184,6 +184,8 @@ void UITLItemView::updateGeometry()
 
 void UITLItemView::onFrameChanged(const TLRect& /*rect*/)
 {
+    if (UITLDrawableDocumentView* view = canvas())
+        view->invalidateFootnotes();
     if (auto* reactor = dynamic_cast<IItemReactor*>(documentView()))
         reactor->itemDidMoved(this);
 }
@@ -191,8 +193,11 @@ void UITLItemView::onFrameChanged(const TLRect& /*rect*/)
 void UITLItemView::setParent(TLCoordinatesAdapter* newParent)
 {
     if (UITLDrawableDocumentView* oldView = canvas()) {
-        if (m_kernelItem && oldView->_itemsCache().cacheItemFind(m_kernelItem->getID()))
+        if (m_kernelItem && oldView->_itemsCache().cacheItemFind(m_kernelItem->getID())) {
             oldView->_itemsCache().cacheItemRemove(m_kernelItem->getID());
+            m_footnoteRegistered = false;
+        }
+        oldView->invalidateFootnotes();
     }
     if (!newParent)
         return;
@@ -312,12 +317,20 @@ void UITLItemView::draw(IDrawingSurface& surface)
     const bool footnote = r.width <= kFootnoteWidth;
     const float radius = footnote ? 6.0f : static_cast<float>(r.height / 2.0);
     int32_t footnoteNumber = 0;
+    // Registered only when the state changes: the canvas settles every
+    // bar's state before it draws, so drawing alone posts nothing.
     if (footnote) {
-        footnoteNumber = view->_itemsCache().addFootnote(m_kernelItem->getID()) + 1;
+        UITLViewItemsCache& cache = view->_itemsCache();
+        int32_t index = m_footnoteRegistered ? cache.footnoteIndex(m_kernelItem->getID()) : -1;
+        if (index < 0)
+            index = cache.addFootnote(m_kernelItem->getID());
+        m_footnoteRegistered = true;
+        footnoteNumber = index + 1;
         r.y += 10.0;
         r.height -= 10.0;
-    } else {
+    } else if (m_footnoteRegistered) {
         view->_itemsCache().removeFootnote(m_kernelItem->getID());
+        m_footnoteRegistered = false;
     }
 
     // Off the area being drawn, only the footnote bookkeeping above counts.

@@ -55,6 +55,9 @@ public:
     bool isIntersectedWith(const UITLItemView* other) const;
     bool isFootnote() const;
     bool isHighlighted() const { return m_isHighlighted; }
+    // Whether this bar's ID is in the canvas's footnote list by its doing.
+    bool footnoteRegistered() const { return m_footnoteRegistered; }
+    void setFootnoteRegistered(bool registered) { m_footnoteRegistered = registered; }
 
     TLTouchableType type() const override { return TLTouchableType::ItemBar; }
     ITouchable* findTouchableAtPoint(TLPoint point) override;
@@ -93,4 +96,5 @@ private:
     TLFont m_titleFont;
     TLItem* m_kernelItem = nullptr;
     bool m_isHighlighted = false;
+    bool m_footnoteRegistered = false;
 };

@@ -78,12 +78,11 @@ void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<
     if (!target)
         target = addLine();
 
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
+        view->invalidateFootnotes();
     auto* current = dynamic_cast<UITLItemsLine*>(itemView->parent());
-    if (current == target) {
-        // The bar stays, but its dates may have moved: keep the line's range true.
-        target->updateDates();
+    if (current == target)
         return;
-    }
     if (current)
         current->removeItem(itemView.get());
     target->addItem(itemView);
@@ -149,12 +148,9 @@ void UITLProjectView::draw(IDrawingSurface& surface)
     TLRect area = r;
     if (m_titleView)
         area = area.unionWith(m_titleView->globalFrame());
-    if (view && !view->needsToDrawRect(area.insetBy(-5.0, -10.0))) {
-        // The bars still keep their footnotes up to date.
-        for (const auto& line : m_lines)
-            line->draw(surface);
+    // The canvas keeps the footnotes of bars that are not drawn.
+    if (view && !view->needsToDrawRect(area.insetBy(-5.0, -10.0)))
         return;
-    }
     TLDrawColor base = TLDrawColor::black();
     if (m_kernelProject) {
         const TLColor& c = m_kernelProject->getColor();

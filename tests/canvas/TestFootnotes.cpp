@@ -27,16 +27,17 @@ TEST(ItemsCache, FootnoteNumbersArePositions)
     EXPECT_EQ(cache.addFootnote("C"), 2);
     EXPECT_EQ(updates, 0);  // handed to the main queue
     f.scheduler.runMainQueue();
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(updates, 3);  // one posting per change
     EXPECT_EQ(cache.addFootnote("B"), 1);  // present: nothing posted
     f.scheduler.runMainQueue();
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(updates, 3);
     cache.removeFootnote("A");
     EXPECT_EQ(cache.footnoteIndex("B"), 0);
     EXPECT_EQ(cache.footnoteIndex("C"), 1);
     cache.removeFootnote("nothing");  // posts also for an absent ID
     f.scheduler.runMainQueue();
-    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(updates, 5);
+    EXPECT_EQ(cache.footnotes(), (std::vector<std::string>{"B", "C"}));
 }
 
 TEST(ItemsCache, RemovingAnItemDropsItsFootnoteAndSaysSoAtOnce)
