@@ -394,9 +394,10 @@ void UITLItemView::drawServiceLayer(IDrawingSurface& surface)
         TLPath outline = footnote ? TLPath::roundedRect(TLRect(r.x, r.y + 10.0, r.width, r.height - 10.0), 6.0, 6.0)
                                   : TLPath::roundedRect(r, static_cast<float>(r.height / 2.0), static_cast<float>(r.height / 2.0));
         if (m_isHighlighted && !footnote) {
-            // The add and connect buttons sit in gaps of the outline; the
-            // gap follows the button image even before the buttons exist.
-            TLSize button = m_plusButton ? m_plusButton->frameRect().size() : UITLActionButton::imageSizeFor(view, TLTouchableType::AddItemButton);
+            // The add and connect buttons sit in gaps of the outline sized
+            // from the button; before it exists (the first drawing after
+            // hover begins) the gap is the bare 1.3 points.
+            const TLSize button = m_plusButton ? m_plusButton->frameRect().size() : TLSize(0.0, 0.0);
             const float radius = static_cast<float>(button.height) / 2.0f + 1.3f;
             const double cx = r.x + r.width - button.width / 2.0;
             outline.moveTo(TLPoint(cx - radius, r.y + r.height - 4.0 + 2.0));

@@ -104,6 +104,22 @@ TEST(FootnotesStrip, ComesWithTheFirstFootnoteAndGoesWithTheLast)
     EXPECT_EQ(f.view->frame().height, 900.0);
 }
 
+TEST(FootnotesStrip, ContainerHandsItsNewSizeToTheCanvas)
+{
+    Fixture f;
+    f.addItem(f.addProject(), 1, 1, "Short");
+    f.makeView({0, 0, 1400, 900});
+    f.host.superview.width = 0;
+    FakeFoundationHost host;
+    host.scroll.height = 840;
+    UITLDrawableFoundation foundation(f.view.get(), &host);
+    f.view->setFrameSize({1400, 840});
+    // A taller container gives the canvas that height, whatever the
+    // scroll view's frame is at this moment.
+    foundation.setFrameSize({1400, 1000});
+    EXPECT_EQ(f.view->frame().height, 1000.0);
+}
+
 TEST(FootnotesStrip, ContainerLowerThanTheStripLeavesNoNegativeHeight)
 {
     Fixture f;

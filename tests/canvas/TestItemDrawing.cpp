@@ -178,15 +178,23 @@ TEST(ItemDrawing, ServiceLayerOutlineAndArcs)
                                         [](const auto& e) { return e.kind == TLPath::ElementKind::ArcTo; });
         EXPECT_EQ(arcs, hovered ? 2 : 0);
         if (hovered) {
-            // Arcs of 210 degrees around the 18-point buttons (radius 10.3),
-            // on the first drawing already, before the buttons existed.
+            // The first drawing after hover begins has no buttons yet: the
+            // arcs take a zero-sized button (radius 1.3 at the bar's end);
+            // from the next one they go round the 18-point buttons.
             for (const auto& e : elements)
                 if (e.kind == TLPath::ElementKind::ArcTo) {
-                    EXPECT_NEAR(e.radius, 10.3, 1e-5);
+                    EXPECT_NEAR(e.radius, 1.3, 1e-5);
                     EXPECT_NEAR(std::abs(e.sweep), 210.0, 1e-9);
-                    EXPECT_EQ(e.point.x, r.maxX() - 9);
+                    EXPECT_EQ(e.point.x, r.maxX());
                 }
             EXPECT_EQ(surface.callsOf(Kind::DrawImage).size(), 4u);
+            TLRecordingSurface next;
+            d.bar->drawServiceLayer(next);
+            for (const auto& e : next.callsOf(Kind::StrokePath).at(0).path.elements())
+                if (e.kind == TLPath::ElementKind::ArcTo) {
+                    EXPECT_NEAR(e.radius, 10.3, 1e-5);
+                    EXPECT_EQ(e.point.x, r.maxX() - 9);
+                }
         } else {
             EXPECT_TRUE(surface.callsOf(Kind::DrawImage).empty());
         }
