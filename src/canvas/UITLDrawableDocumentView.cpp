@@ -119,8 +119,6 @@ void UITLDrawableDocumentView::setZoom(float value)
     const float previous = m_zoomValue;
     m_zoomValue = z;
     setZoomFactor(z);
-    if (z != previous)
-        invalidateFootnotes();
     m_gridDimension = gridDimensionForZoom(z);
     if (m_gridView)
         m_gridView->setGridDimension(m_gridDimension);
@@ -297,28 +295,73 @@ bool UITLDrawableDocumentView::needsToDrawRect(const TLRect& rect) const
     return !m_drawing || m_dirtyRect.intersects(rect);
 }
 
-void UITLDrawableDocumentView::updateFootnoteBookkeeping()
+void UITLDrawableDocumentView::rebuildBarsByLength()
 {
-    if (!m_footnotesStale)
-        return;
-    m_footnotesStale = false;
-    std::vector<std::string> removed;
-    std::vector<std::string> added;
-    for (const auto& row : m_projectViews) {
-        for (const auto& line : row->lines()) {
-            for (const auto& bar : line->itemViews()) {
-                const TLItem* item = bar->kernelItem();
-                if (!item)
-                    continue;
-                const bool footnote = bar->isFootnote();
-                if (footnote == bar->footnoteRegistered())
-                    continue;
-                (footnote ? added : removed).push_back(item->getID());
-                bar->setFootnoteRegistered(footnote);
-            }
+    m_barsByLength.clear();
+    uint32_t order = 0;
+    for (const auto& row : m_projectViews)
+        for (const auto& line : row->lines())
+            for (const auto& bar : line->itemViews())
+                if (bar->kernelItem())
+                    m_barsByLength.push_back(BarByLength{bar->finishDate() - bar->startDate(), order++, bar.get()});
+    std::sort(m_barsByLength.begin(), m_barsByLength.end(), [](const BarByLength& a, const BarByLength& b) {
+        return a.length != b.length ? a.length < b.length : a.drawOrder < b.drawOrder;
+    });
+}
+
+std::size_t UITLDrawableDocumentView::footnotePrefixLength() const
+{
+    // Asked of the bars themselves, so the answer is exactly theirs.
+    const auto end = std::partition_point(m_barsByLength.begin(), m_barsByLength.end(),
+                                          [](const BarByLength& entry) { return entry.bar->isFootnote(); });
+    return static_cast<std::size_t>(end - m_barsByLength.begin());
+}
+
+void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
+{
+    std::vector<uint64_t> removed;
+    std::vector<const BarByLength*> added;
+    for (std::size_t i = from; i < to; ++i) {
+        const BarByLength& entry = m_barsByLength[i];
+        const bool footnote = i < m_footnotePrefix;
+        if (footnote == entry.bar->footnoteRegistered())
+            continue;
+        if (footnote) {
+            added.push_back(&entry);
+        } else {
+            removed.push_back(entry.bar->footnoteSequence());
+            entry.bar->setFootnoteRegistered(false);
         }
     }
-    m_itemsCache->applyFootnoteChanges(removed, added);
+    // New footnotes join the list in drawing order, as if every bar drew.
+    std::sort(added.begin(), added.end(),
+              [](const BarByLength* a, const BarByLength* b) { return a->drawOrder < b->drawOrder; });
+    std::vector<std::string> ids;
+    ids.reserve(added.size());
+    for (const BarByLength* entry : added)
+        ids.push_back(entry->bar->kernelItem()->getID());
+    std::vector<uint64_t> sequences;
+    m_itemsCache->applyFootnoteChanges(removed, ids, sequences);
+    for (std::size_t i = 0; i < added.size(); ++i)
+        added[i]->bar->setFootnoteRegistered(true, sequences[i]);
+}
+
+void UITLDrawableDocumentView::updateFootnoteBookkeeping()
+{
+    if (m_barsStale) {
+        m_barsStale = false;
+        rebuildBarsByLength();
+        m_footnotePrefix = footnotePrefixLength();
+        m_settledZoom = static_cast<float>(zoom());
+        settleFootnotes(0, m_barsByLength.size());
+        return;
+    }
+    if (m_settledZoom == static_cast<float>(zoom()))
+        return;
+    m_settledZoom = static_cast<float>(zoom());
+    const std::size_t before = m_footnotePrefix;
+    m_footnotePrefix = footnotePrefixLength();
+    settleFootnotes(std::min(before, m_footnotePrefix), std::max(before, m_footnotePrefix));
 }
 
 void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& dirty)

@@ -18,6 +18,7 @@ class TLDocument;
 class TLImage;
 class TLStyle;
 class UITLGridView;
+class UITLItemView;
 class UITLProjectView;
 class UITLViewItemsCache;
 
@@ -104,7 +105,7 @@ public:
     // first settles every bar's footnote in drawing order.
     void invalidateFootnotes()
     {
-        m_footnotesStale = true;
+        m_barsStale = true;
         ++m_layoutGeneration;
     }
     // Changes whenever bars may have moved.
@@ -147,6 +148,21 @@ private:
     TLRect m_frame;
     bool m_drawing = false;
     TLRect m_dirtyRect;
-    bool m_footnotesStale = true;
+    // Every bar by its length in days, then drawing order: at any zoom the
+    // footnotes are a prefix of this list (a bar's width grows with its
+    // length), so a zoom change touches only the bars between the old and
+    // the new end of that prefix.
+    struct BarByLength {
+        int64_t length;
+        uint32_t drawOrder;
+        UITLItemView* bar;
+    };
+    void rebuildBarsByLength();
+    std::size_t footnotePrefixLength() const;
+    void settleFootnotes(std::size_t from, std::size_t to);
+    std::vector<BarByLength> m_barsByLength;
+    std::size_t m_footnotePrefix = 0;
+    bool m_barsStale = true;
+    float m_settledZoom = 0.0f;
     uint64_t m_layoutGeneration = 0;
 };

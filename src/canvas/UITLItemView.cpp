@@ -186,6 +186,7 @@ void UITLItemView::onFrameChanged(const TLRect& /*rect*/)
 {
     if (UITLDrawableDocumentView* view = canvas())
         view->invalidateFootnotes();
+
     if (auto* reactor = dynamic_cast<IItemReactor*>(documentView()))
         reactor->itemDidMoved(this);
 }
@@ -322,8 +323,10 @@ void UITLItemView::draw(IDrawingSurface& surface)
     if (footnote) {
         UITLViewItemsCache& cache = view->_itemsCache();
         int32_t index = m_footnoteRegistered ? cache.footnoteIndex(m_kernelItem->getID()) : -1;
-        if (index < 0)
+        if (index < 0) {
             index = cache.addFootnote(m_kernelItem->getID());
+            m_footnoteSequence = static_cast<uint64_t>(cache.footnoteSequence(m_kernelItem->getID()));
+        }
         m_footnoteRegistered = true;
         footnoteNumber = index + 1;
         r.y += 10.0;

@@ -79,16 +79,46 @@ void UITLViewItemsCache::removeFootnote(const std::string& itemID)
     scheduleFootnoteUpdate();
 }
 
-void UITLViewItemsCache::applyFootnoteChanges(const std::vector<std::string>& removed,
-                                              const std::vector<std::string>& added)
+int64_t UITLViewItemsCache::footnoteSequence(const std::string& itemID) const
 {
-    if (removed.empty() && added.empty())
+    const auto& byID = m_footnoteList.get<1>();
+    const auto it = byID.find(itemID);
+    return it == byID.end() ? -1 : static_cast<int64_t>(it->sequence);
+}
+
+void UITLViewItemsCache::applyFootnoteChanges(const std::vector<uint64_t>& removedSequences,
+                                              const std::vector<std::string>& added,
+                                              std::vector<uint64_t>& addedSequences)
+{
+    addedSequences.clear();
+    if (removedSequences.empty() && added.empty())
         return;
-    for (const std::string& id : removed)
-        eraseFootnote(id);
-    for (const std::string& id : added)
-        if (m_footnoteList.insert(Footnote{m_nextSequence, id}).second)
+    auto& bySequence = m_footnoteList.get<0>();
+    if (removedSequences.size() * 2 > m_footnoteList.size()) {
+        // Most entries go (zooming in from the fit): keep the few that stay
+        // in a new list and free the old one after the frame.
+        std::vector<bool> gone(m_nextSequence, false);
+        for (uint64_t sequence : removedSequences)
+            if (sequence < m_nextSequence)
+                gone[sequence] = true;
+        auto old = std::make_shared<FootnoteList>();
+        old->swap(m_footnoteList);
+        for (const Footnote& footnote : old->get<0>())
+            if (!gone[footnote.sequence])
+                m_footnoteList.insert(m_footnoteList.end(), footnote);
+        if (m_scheduler)
+            m_scheduler->onMainQueue(m_lifetime, [old]() mutable { old.reset(); });
+    } else {
+        for (uint64_t sequence : removedSequences)
+            bySequence.erase(sequence);
+    }
+    addedSequences.reserve(added.size());
+    for (const std::string& id : added) {
+        const auto [it, inserted] = m_footnoteList.insert(Footnote{m_nextSequence, id});
+        if (inserted)
             ++m_nextSequence;
+        addedSequences.push_back(it->sequence);
+    }
     m_itemFootNotesStale = true;
     scheduleFootnoteUpdate();
 }

@@ -35,8 +35,14 @@ public:
     int32_t footnoteIndex(const std::string& itemID) const;
     int32_t addFootnote(const std::string& itemID);
     void removeFootnote(const std::string& itemID);
-    // Removes, then appends in order, with one posting for the whole batch.
-    void applyFootnoteChanges(const std::vector<std::string>& removed, const std::vector<std::string>& added);
+    // The entry's stamp (unique for the cache's life), or -1 when absent:
+    // lets a caller remove it again without the ID.
+    int64_t footnoteSequence(const std::string& itemID) const;
+    // Removes the entries with the given stamps, then appends the IDs in
+    // order, with one posting for the whole batch; the new entries' stamps
+    // come back in `addedSequences`.
+    void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences, const std::vector<std::string>& added,
+                              std::vector<uint64_t>& addedSequences);
     const std::vector<std::string>& footnotes() const;
 
 private:
