@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -228,15 +229,30 @@ void BM_FirstDrawAfterZoomIn(benchmark::State& state)
         TLQtSurface surface(painter, &services().images);
         view->drawRect(surface, dirty);
     };
+    double zoomMs = 0.0;
+    double footnotesMs = 0.0;
+    double drawMs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         fit2(*view);
         drawOnce();
         services().scheduler.runMainQueue();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         view->setZoom(1.0f);
+        const auto t1 = std::chrono::steady_clock::now();
+        view->updateFootnoteBookkeeping();
+        const auto t2 = std::chrono::steady_clock::now();
         drawOnce();
+        const auto t3 = std::chrono::steady_clock::now();
+        zoomMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        footnotesMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        drawMs += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["zoom_ms"] = zoomMs / n;
+    state.counters["footnotes_ms"] = footnotesMs / n;
+    state.counters["draw_ms"] = drawMs / n;
     state.counters["footnotes_at_zoom1"] = static_cast<double>(view->_itemsCache().footnotes().size());
 }
 BENCHMARK(BM_FirstDrawAfterZoomIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);

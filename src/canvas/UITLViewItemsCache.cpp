@@ -104,8 +104,8 @@ void UITLViewItemsCache::applyFootnoteChanges(const std::vector<uint64_t>& remov
         auto old = std::make_shared<FootnoteList>();
         old->swap(m_footnoteList);
         for (const Footnote& footnote : old->get<0>())
-            if (!gone[footnote.sequence])
-                m_footnoteList.insert(m_footnoteList.end(), footnote);
+                if (!gone[footnote.sequence])
+                    m_footnoteList.insert(m_footnoteList.end(), footnote);
         if (m_scheduler)
             m_scheduler->onMainQueue(m_lifetime, [old]() mutable { old.reset(); });
     } else {
