@@ -277,10 +277,9 @@ std::unique_ptr<TLImage> UITLDrawableDocumentView::generatePreview()
     const TLRect bounds = boundsRect();
     const double width = std::max(1.0, std::ceil(bounds.width));
     const double height = std::max(1.0, std::ceil(bounds.height));
-    // A very long document is drawn smaller rather than not at all.
-    const double scale = std::min(1.0, kMaxPreviewSide / std::max(width, height));
-    const TLSize pixels(std::max(1.0, std::floor(width * scale)), std::max(1.0, std::floor(height * scale)));
-    return m_pictureRenderer->renderPicture(pixels, pixels, scale,
+    // Drawn at the size it is kept at, never at full size and shrunk.
+    const TLSize pixels(kPreviewPixels, kPreviewPixels);
+    return m_pictureRenderer->renderPicture(pixels, pixels, kPreviewPixels / width, kPreviewPixels / height,
                                             [this, bounds](IDrawingSurface& surface) { drawRect(surface, bounds); });
 }
 

@@ -30,8 +30,10 @@ inline constexpr const char* kNotificationUpdateZoom = "NOTIFICATION_UPDATE_ZOOM
 // it painting and resizing.
 class UITLDrawableDocumentView : public TLCanvasRootAdapter {
 public:
-    // The longest side of a preview picture, in pixels.
+    // The longest side of a preview picture, in pixels (kept for callers).
     static constexpr double kMaxPreviewSide = 8192.0;
+    // The saved picture: 300 x 300 pixels, declared 150 x 150 points.
+    static constexpr double kPreviewPixels = 300.0;
 
     explicit UITLDrawableDocumentView(const TLPlatformServices& services, const TLRect& frame = {});
     ~UITLDrawableDocumentView() override;
@@ -88,9 +90,9 @@ public:
     int32_t numberOfDays() const;
     float dateToOffset(int64_t date, bool useZoom) const;
 
-    // The whole view (not only its visible part) as a picture, scaled down
-    // when its longest side would pass kMaxPreviewSide pixels; none without
-    // a picture renderer.
+    // The whole view (not only its visible part) as the saved picture: drawn
+    // straight at kPreviewPixels square, each axis scaled on its own as the
+    // 150 x 150 point picture shows it; none without a picture renderer.
     std::unique_ptr<TLImage> generatePreview();
 
     void redrawRect(const TLRect& rect) override;
