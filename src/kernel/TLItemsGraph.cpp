@@ -346,6 +346,8 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
         return false;
     };
 
+    std::vector<uint32_t> accepted;
+    accepted.reserve(pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i)
     {
         const uint32_t s = ends[2 * i];
@@ -356,10 +358,19 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
                 continue;
             inner[s].push_back(d);
         }
-        m_connections.emplace(pairs[i].first->getID(), pairs[i].second->getID());
-        if (!loading)
-            send(new TLUndoCommand_Connection_Add(this, pairs[i].first, pairs[i].second));
+        accepted.push_back(static_cast<uint32_t>(i));
     }
+    // Stored in source order with the file order among equal sources, which
+    // is where one-by-one insertion puts them; each then goes at the end.
+    std::vector<uint32_t> bySource(accepted);
+    std::stable_sort(bySource.begin(), bySource.end(), [&](uint32_t a, uint32_t b) {
+        return KeyLess{}(pairs[a].first->getID(), pairs[b].first->getID());
+    });
+    for (uint32_t i : bySource)
+        m_connections.emplace_hint(m_connections.end(), pairs[i].first->getID(), pairs[i].second->getID());
+    if (!loading)
+        for (uint32_t i : accepted)
+            send(new TLUndoCommand_Connection_Add(this, pairs[i].first, pairs[i].second));
 }
 
 void TLItemsGraph::collectConnectionsAmong(ConnectionSet& out,
