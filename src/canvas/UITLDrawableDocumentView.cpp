@@ -321,6 +321,9 @@ void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
     std::vector<uint64_t> removed;
     std::vector<const BarByLength*> added;
     for (std::size_t i = from; i < to; ++i) {
+        // Bars lie all over the heap: ask for them a little ahead.
+        if (i + 16 < to)
+            __builtin_prefetch(m_barsByLength[i + 16].bar);
         const BarByLength& entry = m_barsByLength[i];
         const bool footnote = i < m_footnotePrefix;
         if (footnote == entry.bar->footnoteRegistered())

@@ -56,8 +56,12 @@ const std::vector<std::string>& UITLViewItemsCache::footnotes() const
 
 bool UITLViewItemsCache::eraseFootnote(const std::string& itemID)
 {
-    if (m_footnoteList.get<1>().erase(itemID) == 0)
+    auto& byID = m_footnoteList.get<1>();
+    const auto it = byID.find(itemID);
+    if (it == byID.end())
         return false;
+    m_present[it->sequence] = false;
+    byID.erase(it);
     m_itemFootNotesStale = true;
     return true;
 }
@@ -68,6 +72,7 @@ int32_t UITLViewItemsCache::addFootnote(const std::string& itemID)
     if (index >= 0)
         return index;
     m_footnoteList.insert(Footnote{m_nextSequence++, itemID});
+    m_present.push_back(true);
     m_itemFootNotesStale = true;
     scheduleFootnoteUpdate();
     return static_cast<int32_t>(m_footnoteList.size() - 1);
@@ -97,26 +102,32 @@ void UITLViewItemsCache::applyFootnoteChanges(const std::vector<uint64_t>& remov
     if (removedSequences.size() * 2 > m_footnoteList.size()) {
         // Most entries go (zooming in from the fit): keep the few that stay
         // in a new list and free the old one after the frame.
-        std::vector<bool> gone(m_nextSequence, false);
+        std::size_t going = 0;
         for (uint64_t sequence : removedSequences)
-            if (sequence < m_nextSequence)
-                gone[sequence] = true;
+            if (sequence < m_present.size() && m_present[sequence]) {
+                m_present[sequence] = false;
+                ++going;
+            }
         auto old = std::make_shared<FootnoteList>();
         old->swap(m_footnoteList);
-        for (const Footnote& footnote : old->get<0>())
-                if (!gone[footnote.sequence])
+        if (going < old->size())
+            for (const Footnote& footnote : old->get<0>())
+                if (m_present[footnote.sequence])
                     m_footnoteList.insert(m_footnoteList.end(), footnote);
         if (m_scheduler)
             m_scheduler->onMainQueue(m_lifetime, [old]() mutable { old.reset(); });
     } else {
         for (uint64_t sequence : removedSequences)
-            bySequence.erase(sequence);
+            if (bySequence.erase(sequence) > 0)
+                m_present[sequence] = false;
     }
     addedSequences.reserve(added.size());
     for (const std::string& id : added) {
         const auto [it, inserted] = m_footnoteList.insert(Footnote{m_nextSequence, id});
-        if (inserted)
+        if (inserted) {
             ++m_nextSequence;
+            m_present.push_back(true);
+        }
         addedSequences.push_back(it->sequence);
     }
     m_itemFootNotesStale = true;

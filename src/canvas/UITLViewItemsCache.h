@@ -67,6 +67,9 @@ private:
     std::unordered_map<std::string, std::weak_ptr<UITLItemView>> m_itemsCache;
     FootnoteList m_footnoteList;
     uint64_t m_nextSequence = 0;
+    // Which stamps are in the list, so a batch knows without a search
+    // whether it empties the list.
+    std::vector<bool> m_present;
     // The list as IDs in order, made again only when asked after a change.
     mutable std::vector<std::string> m_itemFootNotes;
     mutable bool m_itemFootNotesStale = false;
