@@ -76,6 +76,9 @@ void UITLItemsLine::removeItem(const UITLItemView* itemView)
         return;
     keep = *it;
     m_itemViews.erase(it);
+    // The canvas's list of bars must not outlive this one.
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
+        view->invalidateFootnotes();
     if (!m_itemViews.empty())
         updateDates();
     else

@@ -61,8 +61,11 @@ UITLItemsLine* UITLProjectView::addLine()
 
 void UITLProjectView::removeLastLine()
 {
-    if (!m_lines.empty())
-        m_lines.pop_back();
+    if (m_lines.empty())
+        return;
+    m_lines.pop_back();
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
+        view->invalidateFootnotes();
 }
 
 void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<UITLItemView>& itemView)

@@ -8,6 +8,7 @@
 #include "canvas/ITLFoundationHost.h"
 #include "canvas/UITLDrawableFoundation.h"
 #include "canvas/UITLFootenotesView.h"
+#include "canvas/UITLItemsLine.h"
 #include "platform/testing/TLRecordingSurface.h"
 
 using namespace canvastest;
@@ -274,4 +275,31 @@ TEST(FootnoteNumbers, FollowDrawingOrderThroughZoomsWhateverIsDrawn)
     f.view->drawRect(surface, corner);
     f.scheduler.runMainQueue();
     EXPECT_EQ(updates, 1);
+}
+
+TEST(FootnoteNumbers, BarTakenOffItsLineIsForgotten)
+{
+    // The canvas's own list of bars must not keep one that is gone: the
+    // next zoom change would reach it (AddressSanitizer shows it).
+    Fixture f;
+    auto* project = f.addProject();
+    auto* a = f.addItem(project, 1, 1, "A");
+    auto* b = f.addItem(project, 3, 3, "B");
+    f.makeView();
+    f.host.superview.width = 0;
+    f.view->setZoom(3.0f);
+    TLRecordingSurface surface;
+    f.view->drawRect(surface, f.view->boundsRect());
+    ASSERT_EQ(f.view->_itemsCache().footnotes().size(), 2u);
+    {
+        auto bar = f.bar(a);
+        dynamic_cast<UITLItemsLine*>(bar->parent())->removeItem(bar.get());
+    }
+    f.view->setZoom(1.0f);
+    f.view->drawRect(surface, f.view->boundsRect());
+    f.view->setZoom(3.0f);
+    f.view->drawRect(surface, f.view->boundsRect());
+    // Its entry is the cache's to drop (cacheItemRemove); the bars left
+    // keep theirs.
+    EXPECT_GE(f.view->_itemsCache().footnoteIndex(b->getID()), 0);
 }
