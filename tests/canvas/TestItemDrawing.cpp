@@ -196,7 +196,9 @@ TEST(ItemDrawing, ServiceLayerOutlineAndArcs)
             EXPECT_EQ(surface.callsOf(Kind::DrawImage).size(), 4u);
             TLRecordingSurface next;
             d.bar->drawServiceLayer(next);
-            for (const auto& e : next.callsOf(Kind::StrokePath).at(0).path.elements())
+            const auto nextStrokes = next.callsOf(Kind::StrokePath);
+            ASSERT_EQ(nextStrokes.size(), 1u);
+            for (const auto& e : nextStrokes[0].path.elements())
                 if (e.kind == TLPath::ElementKind::ArcTo) {
                     EXPECT_NEAR(e.radius, 10.3, 1e-5);
                     EXPECT_EQ(e.point.x, r.maxX() - 9);
