@@ -198,7 +198,7 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
 void UITLDependencyView::draw(IDrawingSurface& surface)
 {
     if (const auto* view = UITLDrawableDocumentView::from(documentView()))
-        if (const TLRect* dirty = view->drawingRect())
+        if (const TLRect* dirty = view->drawingArea())
             if (!dirty->intersects(reachBounds(dirty)) || !dirty->intersects(hoverBounds()))
                 return;
     TLPath path = geometryPath();
