@@ -30,8 +30,9 @@ public:
     virtual void setBordered(bool bordered) = 0;
     // Run when the user ends editing with Return; focus loss does not run it.
     virtual void setAction(std::function<void()> action) = 0;
-    // Takes the keyboard focus; false when the platform refuses.
-    virtual bool becomeFirstResponder() = 0;
+    // Takes the keyboard focus with the whole text selected, so that
+    // typing replaces it.
+    virtual void becomeFirstResponder() = 0;
     // Takes the field off its host and frees it; the action may be the
     // caller, so the platform object itself may go a little later.
     virtual void removeFromSuperview() = 0;

@@ -4,11 +4,7 @@
 
 TLFakeTextField::TLFakeTextField(TLFakeTextFieldHost* host, const TLRect& frame) : m_host(host), m_frame(frame) {}
 
-bool TLFakeTextField::becomeFirstResponder()
-{
-    m_host->setFocusedField(this);
-    return true;
-}
+void TLFakeTextField::becomeFirstResponder() { m_host->setFocusedField(this); }
 
 bool TLFakeTextField::hasFocus() const { return m_host->focusedField() == this; }
 

@@ -25,7 +25,7 @@ public:
     void setAlignment(TLTextAlignment alignment) override { m_alignment = alignment; }
     void setBordered(bool bordered) override { m_bordered = bordered; }
     void setAction(std::function<void()> action) override { m_action = std::move(action); }
-    bool becomeFirstResponder() override;
+    void becomeFirstResponder() override;
     void removeFromSuperview() override;
 
     const TLFont& font() const { return m_font; }
