@@ -5,11 +5,13 @@
 
 #include "CanvasTestSupport.h"
 #include "canvas/TLEditController.h"
+#include "canvas/UITLFootenotesView.h"
 #include "canvas/UITLProjectTitleView.h"
 #include "kernel/TLUndoTransactionProxy.h"
 #include "platform/TLTextHelpers.h"
 #include "platform/testing/TLFakeTextField.h"
 #include "platform/testing/TLFakeTextFieldHost.h"
+#include "platform/testing/TLRecordingSurface.h"
 
 using namespace canvastest;
 
@@ -187,12 +189,25 @@ TEST(EditController, FootnoteBarAlsoTellsTheFootnotesStrip)
     ASSERT_FALSE(bar->isFootnote());
     ASSERT_TRUE(narrow->isFootnote());
 
+    TLRecordingSurface canvas;
+    f.view->drawRect(canvas, f.view->boundsRect());  // registers the footnote
+    UITLFootenotesView strip(TLRect(0, 840, 1400, 60), f.view.get());
+    int stripRedraws = 0;
+    strip.setNeedsDisplayHandler([&] { ++stripRedraws; });
+
     f.editor->editItemTitle(narrow.get());
     f.fields.field()->type(u"Go live");
     f.fields.field()->pressReturn();
     EXPECT_EQ(f.count(kNotificationItemPropertiesModified), 1);
     ASSERT_EQ(f.count(kNotificationFootnotesCacheModified), 1);
     EXPECT_EQ(f.posted.back().object, &f.view->_itemsCache());
+    EXPECT_EQ(stripRedraws, 1);
+    TLRecordingSurface surface;
+    strip.drawRect(surface, strip.bounds());
+    bool shown = false;
+    for (const auto& call : surface.callsOf(TLRecordingSurface::Kind::DrawText))
+        shown = shown || call.text == u"Go live";
+    EXPECT_TRUE(shown);
 }
 
 TEST(EditController, UndoWhileEditingKeepsTheRename)
