@@ -53,11 +53,11 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
             close(out[0]);
             close(out[1]);
             const int devNull = open("/dev/null", O_RDWR);
             dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDERR_FILENO);
             for (int fd = 3; fd < 256; ++fd)
                 if (fd != keepFd)
                     close(fd);
@@ -185,13 +185,20 @@ TEST(TitleFieldUnderX, TypedAndComposedTitleIsCommittedWithReturn)
     const auto path = std::filesystem::temp_directory_path() /
                       ("tavrel-title-field-" + std::to_string(getpid()) + ".tvd");
     std::filesystem::remove(path);
-    Child window({TAVREL_TITLE_FIELD_WINDOW, path.string()},
-                 {{"DISPLAY", x.display()},
+    const auto runtime = std::filesystem::temp_directory_path() / ("tavrel-runtime-" + std::to_string(getpid()));
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    Env windowEnv{{"DISPLAY", x.display()},
                   {"QT_QPA_PLATFORM", "xcb"},
                   {"QT_IM_MODULE", "compose"},
                   {"LC_ALL", "en_US.UTF-8"},
-                  {"XDG_RUNTIME_DIR", std::filesystem::temp_directory_path().string()}});
-    ASSERT_TRUE(window.waitForOutput("ready", std::chrono::milliseconds(15000)));
+                  {"XDG_RUNTIME_DIR", runtime.string()}};
+    // The X keyboard library hands counted, unterminated names to strndup,
+    // which the sanitizer's strict string checks take for an overflow.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        windowEnv.emplace_back("ASAN_OPTIONS", std::string(asan) + ":strict_string_checks=0");
+    Child window({TAVREL_TITLE_FIELD_WINDOW, path.string()}, windowEnv);
+    ASSERT_TRUE(window.waitForOutput("ready", std::chrono::milliseconds(15000))) << window.output();
 
     std::string ids;
     for (int i = 0; i < 50 && ids.empty(); ++i) {
@@ -218,12 +225,15 @@ TEST(TitleFieldUnderX, TypedAndComposedTitleIsCommittedWithReturn)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(run({"xdotool", "key", "Return"}, display), 0);
 
-    ASSERT_EQ(window.wait(std::chrono::milliseconds(15000)), 0);
+    const int exitCode = window.wait(std::chrono::milliseconds(15000));
+    window.waitForOutput("\x01", std::chrono::milliseconds(0));
+    ASSERT_EQ(exitCode, 0) << window.output();
     TLDocument document;
     ASSERT_TRUE(TLSerializeContext().loadFromFile(path.string(), &document));
     ASSERT_EQ(document.getProjects().size(), 1u);
     EXPECT_EQ(document.getProjects().front()->getItems().front()->getTitle(), "Plan \u00E9t\u00E9 \u6771\u4EAC");
     std::filesystem::remove(path);
+    std::filesystem::remove_all(runtime);
 }
 
 }  // namespace
