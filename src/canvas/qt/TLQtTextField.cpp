@@ -1,5 +1,7 @@
 #include "canvas/qt/TLQtTextField.h"
 
+#include <limits>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPalette>
@@ -26,6 +28,9 @@ TLQtTextField::TLQtTextField(TLQtTextFieldHost* host, QWidget* parent, const TLR
     : m_host(host), m_edit(new QLineEdit(parent))
 {
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Qt cuts a line edit's text at 32767 characters; a longer title would
+    // lose its tail on the next commit.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
     QObject::connect(m_edit, &QLineEdit::returnPressed, m_edit, [this] { returnPressed(); });
     setFrame(frame);
 }

@@ -225,6 +225,18 @@ TEST(TitleField, FocusLossDoesNotCommitAndRemovalCommitsOnce)
     EXPECT_FALSE(c.editor->isEditing());
 }
 
+TEST(TitleField, TitleLongerThanALineEditsDefaultIsKeptWhole)
+{
+    EditedCanvas c;
+    const std::string title(40000, 'x');
+    c.item()->setTitle(title);
+    QLineEdit* edit = c.openOnBar();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().size(), 40000);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(c.item()->getTitle(), title);
+}
+
 TEST(TitleField, ComposedLongTitlesSurviveSaveAndOpen)
 {
     // Combining marks, emoji (a surrogate pair and a joined sequence) and
