@@ -225,16 +225,19 @@ TEST(TitleField, FocusLossDoesNotCommitAndRemovalCommitsOnce)
     EXPECT_FALSE(c.editor->isEditing());
 }
 
-TEST(TitleField, TitleLongerThanALineEditsDefaultIsKeptWhole)
+TEST(TitleField, OpeningAndReturnKeepTitlesALineEditMightCut)
 {
-    EditedCanvas c;
-    const std::string title(40000, 'x');
-    c.item()->setTitle(title);
-    QLineEdit* edit = c.openOnBar();
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text().size(), 40000);
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(c.item()->getTitle(), title);
+    // Longer than a line edit's default limit of 32767; with line breaks,
+    // which a title may carry from a file.
+    for (const std::string& title : {std::string(40000, 'x'), std::string("Line one\nline two\ttabbed")}) {
+        EditedCanvas c;
+        c.item()->setTitle(title);
+        QLineEdit* edit = c.openOnBar();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(c.item()->getTitle(), title);
+        EXPECT_EQ(c.history().getStepCount(), 0);
+    }
 }
 
 TEST(TitleField, ComposedLongTitlesSurviveSaveAndOpen)
