@@ -230,7 +230,7 @@ void UITLItemEditPanel::applyItemValues(UITLItemView* itemView)
 
 void UITLItemEditPanel::closeCanvasEditField()
 {
-    if (!_documentView || !_documentView->editController())
+    if (!_documentView || !_documentView->editController() || !_documentView->editController()->isEditing())
         return;
     TLDocument* document = _documentView->kernelDocument();
     TLUndoTransactionProxy transaction(document ? document->getUndoManager() : nullptr);
@@ -275,7 +275,7 @@ void UITLItemEditPanel::updateItemTitle(const QString& text)
     if (itemView->isFootnote() && _documentView->services().notifications)
         _documentView->services().notifications->post(kNotificationFootnotesCacheModified,
                                                       &_documentView->_itemsCache());
-    if (ITLEditController* editor = _documentView->editController())
+    if (ITLEditController* editor = _documentView->editController(); editor && editor->isEditing())
         editor->closeEditField();
 }
 
@@ -403,8 +403,8 @@ void UITLItemEditPanel::applyDate(int64_t date)
     m_isLoading = true;
     if (calendarPopover_)
         calendarPopover_->hide();
-    if (_documentView && _documentView->editController())
-        _documentView->editController()->closeEditField();
+    if (ITLEditController* editor = _documentView ? _documentView->editController() : nullptr; editor && editor->isEditing())
+        editor->closeEditField();
     const auto itemView = _activeItem.lock();
     if (!itemView || !itemView->kernelItem() || !_documentView) {
         m_isLoading = wasLoading;

@@ -13,6 +13,7 @@
 
 #include "../canvas/EditingTestSupport.h"
 #include "PanelsTestSupport.h"
+#include "canvas/TLEditController.h"
 #include "panels/UITLDocumentSplitView.h"
 #include "panels/UITLEditPanel.h"
 #include "panels/UITLItemEditPanel.h"
@@ -37,6 +38,9 @@ struct PanelFixture : canvastest::EditingFixture {
         first = addItem(project, 10, 14, "Design");
         second = addItem(project, 30, 35, "Build");
         makeView();
+        // The real title editor, so that the panel meets what it commits.
+        view->setEditController(std::make_unique<TLEditController>(view.get()));
+        editor = nullptr;
     }
 
     UITLItemView* barOf(const TLItem* item) { return bar(item).get(); }

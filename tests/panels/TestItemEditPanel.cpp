@@ -11,6 +11,8 @@
 #include "SidePanelTestSupport.h"
 #include "panels/KWCalendarCell.h"
 #include "panels/KWCalendarView.h"
+#include "platform/testing/TLFakeTextField.h"
+#include "platform/testing/TLFakeTextFieldHost.h"
 
 using namespace canvastest;
 using namespace panelstest;
@@ -53,25 +55,6 @@ struct ItemPage : PanelFixture {
                 }
         FAIL() << "no button for the day";
     }
-};
-
-// Writes what it is handed as the real in-place editor does: into whatever
-// transaction is open, which is none unless the panel opened one.
-class TitleFieldEditor : public ITLEditController {
-public:
-    TitleFieldEditor(TLItem* item, std::string text) : m_item(item), m_text(std::move(text)) {}
-    bool open = true;
-    void closeEditField() override
-    {
-        if (!open)
-            return;
-        open = false;
-        m_item->setTitle(m_text);
-    }
-
-private:
-    TLItem* m_item;
-    std::string m_text;
 };
 
 TEST(ItemEditPanel, ShowsTheItemAndEmptiesAndDisablesWithoutOne)
@@ -143,17 +126,22 @@ TEST(ItemEditPanel, FocusInAPanelFieldFirstCommitsTheCanvasTitleFieldAsItsOwnSte
     for (const bool notes : {false, true}) {
         SCOPED_TRACE(notes ? "notes" : "title");
         ItemPage f;
+        TLFakeTextFieldHost fields;
+        f.view->editController()->setFieldHost(&fields);
         f.page.applyItemValues(f.barOf(f.second));
-        auto editor = std::make_unique<TitleFieldEditor>(f.first, "Retyped on the canvas");
-        TitleFieldEditor* open = editor.get();
-        f.view->setEditController(std::move(editor));
+        f.view->editController()->editItemTitle(f.barOf(f.first));
+        ASSERT_TRUE(f.view->editController()->isEditing());
+        fields.field()->type(u"Retyped on the canvas");
         const int32_t before = f.steps();
         f.focus(notes ? static_cast<QWidget*>(f.page.notesField()) : f.page.titleField(), QEvent::FocusIn);
-        EXPECT_FALSE(open->open);
+        EXPECT_FALSE(f.view->editController()->isEditing());
         EXPECT_EQ(f.first->getTitle(), "Retyped on the canvas");
         EXPECT_EQ(f.steps(), before + 1);
         f.history().undo();
         EXPECT_EQ(f.first->getTitle(), "Design");
+        // Nothing open: focus writes nothing.
+        f.focus(f.page.titleField(), QEvent::FocusIn);
+        EXPECT_EQ(f.steps(), before + 1);
     }
 }
 
