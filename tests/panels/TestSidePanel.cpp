@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <QToolButton>
 
 #include "SidePanelTestSupport.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
@@ -287,6 +288,15 @@ TEST(SidePanel, PicturesOfTheThreeStates)
         EXPECT_EQ(QColor(item.pixel(projectSegment)), QColor(251, 251, 251));
         EXPECT_EQ(QColor(project.pixel(projectSegment)), QColor(67, 153, 250));
         EXPECT_EQ(QColor(project.pixel(itemSegment)), QColor(251, 251, 251));
+        // The start calendar, opened from the item page.
+        show(f.barOf(f.first));
+        UITLItemEditPanel* page = split.editPanel()->itemEditPanel();
+        page->onShowStartCalendar(page->startCalendarButton());
+        QApplication::processEvents();
+        ASSERT_TRUE(page->calendarPopover()->isVisible());
+        EXPECT_TRUE(page->calendarPopover()->grab().save(folder + "/side-panel-calendar.png"));
+        page->calendarPopover()->hide();
+
         // Whatever the state, the canvas keeps the same width.
         EXPECT_EQ(canvasPane->width(), 1100 - 250);
     }
