@@ -18,6 +18,13 @@ TLPoint shifted(TLPoint p, double dy) { return {p.x, p.y + dy}; }
 UITLDocumentPrintingView::UITLDocumentPrintingView(const TLPlatformServices& services, const TLRect& frame)
     : UITLDrawableDocumentView(services, frame)
 {
+    setHost(&m_paperHost);
+}
+
+void UITLDocumentPrintingView::setPaperSize(const TLSize& size)
+{
+    m_paperSize = size;
+    m_paperHost.paper = size;
 }
 
 double UITLDocumentPrintingView::pageTop() const

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "canvas/UITLDrawableDocumentView.h"
+#include "canvas/ITLDocumentViewHost.h"
 #include "canvas/UITLDocumentPrintingPage.h"
+#include "canvas/UITLDrawableDocumentView.h"
 
 // The canvas that prints a document: the date range fitted to the paper's
 // width, the rows cut into pages between rows, the time scale on every page,
@@ -26,7 +27,7 @@ public:
     void setPrintJobTitle(const std::string& title) { m_printJobTitle = title; }
 
     // The paper of the print operation, in points.
-    void setPaperSize(const TLSize& size) { m_paperSize = size; }
+    void setPaperSize(const TLSize& size);
     TLSize paperSize() const { return m_paperSize; }
 
     // Cuts the pages and reports the range; always true: the view
@@ -63,9 +64,20 @@ public:
     TLPoint Global2ParentP(TLPoint p) const override;
 
 private:
+    // The paper is what the view shows: fitting the date range to it gives
+    // the print zoom, so a change of frame keeps that zoom.
+    struct PaperHost : ITLDocumentViewHost {
+        TLSize paper;
+        TLRect visibleRect() const override { return TLRect(0, 0, paper.width, paper.height); }
+        TLRect superviewFrame() const override { return TLRect(); }
+        void setNeedsDisplay(const TLRect&) override {}
+        void frameSizeChanged(const TLSize&) override {}
+    };
+
     double pageTop() const;
     void drawTimelinePage(IDrawingSurface& surface, UITLDocumentPrintingPage& page);
 
+    PaperHost m_paperHost;
     std::string m_printJobTitle;
     TLSize m_paperSize;
     std::vector<std::unique_ptr<UITLDocumentPrintingPage>> m_pages;
