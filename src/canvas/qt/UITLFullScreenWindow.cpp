@@ -63,6 +63,16 @@ UITLFullScreenWindow::~UITLFullScreenWindow()
     m_view.reset();
 }
 
+TLToolsViewWidget* UITLFullScreenWindow::toolsWidget() const
+{
+    return m_panelWidget;
+}
+
+TLToolsButtonWidget* UITLFullScreenWindow::restoreWidget() const
+{
+    return m_restoreWidget;
+}
+
 QWidget* UITLFullScreenWindow::canvasWidget() const
 {
     return m_foundation ? static_cast<QWidget*>(m_foundation->documentWidget()) : nullptr;

@@ -33,8 +33,8 @@ public:
 
     UITLFullScreenDocumentView* documentView() const { return m_view.get(); }
     UITLDrawableFoundationWidget* foundationWidget() const { return m_foundation; }
-    TLToolsViewWidget* toolsWidget() const { return m_panelWidget; }
-    TLToolsButtonWidget* restoreWidget() const { return m_restoreWidget; }
+    TLToolsViewWidget* toolsWidget() const;
+    TLToolsButtonWidget* restoreWidget() const;
     // Ends the presentation as the close button does.
     void closePresentation();
 
