@@ -58,8 +58,12 @@ UITLFullScreenWindow::~UITLFullScreenWindow()
         m_panelWidget->detach();
     delete m_panelWidget;
     delete m_restoreWidget;
-    delete m_foundation;
+    // Events sent while the container is taken apart no longer reach it.
+    if (QWidget* canvas = canvasWidget())
+        canvas->removeEventFilter(this);
+    UITLDrawableFoundationWidget* foundation = m_foundation;
     m_foundation = nullptr;
+    delete foundation;
     m_view.reset();
 }
 
