@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -70,61 +71,108 @@ size_t wellFormedLength(const std::string& text, size_t i, size_t* subpart)
     return 0;
 }
 
-void writeValue(const nlohmann::json& value, std::string& output)
+// Writes a scalar, or opens a container and returns true so that its
+// members follow.
+bool writeOpening(const nlohmann::json& value, std::string& output)
 {
     using value_t = nlohmann::json::value_t;
     switch (value.type()) {
-    case value_t::object: {
+    case value_t::object:
         output.push_back('{');
-        bool first = true;
-        // std::map with std::less<std::string> already iterates in byte
-        // order of the keys.
-        for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
-            if (!first) {
-                output.push_back(',');
-            }
-            first = false;
-            TLCompactJsonWriter::writeString(key, output);
-            output.push_back(':');
-            writeValue(member, output);
-        }
-        output.push_back('}');
-        break;
-    }
-    case value_t::array: {
+        return true;
+    case value_t::array:
         output.push_back('[');
-        bool first = true;
-        for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) {
-            if (!first) {
-                output.push_back(',');
-            }
-            first = false;
-            writeValue(element, output);
-        }
-        output.push_back(']');
-        break;
-    }
+        return true;
     case value_t::string:
         TLCompactJsonWriter::writeString(value.get_ref<const std::string&>(), output);
-        break;
+        return false;
     case value_t::boolean:
         output.append(value.get<bool>() ? "true" : "false");
-        break;
+        return false;
     case value_t::number_integer:
         appendInteger(value.get<std::int64_t>(), output);
-        break;
+        return false;
     case value_t::number_unsigned:
         appendInteger(value.get<std::uint64_t>(), output);
-        break;
+        return false;
     case value_t::number_float:
         TLCompactJsonWriter::writeDouble(value.get<double>(), output);
-        break;
+        return false;
     case value_t::null:
     case value_t::binary:
     case value_t::discarded:
     default:
         output.append("null");
-        break;
+        return false;
+    }
+}
+
+// One open container on the walk's own stack: a pasted value may nest far
+// deeper than the call stack could.
+struct Frame
+{
+    explicit Frame(const nlohmann::json& value) : isObject(value.is_object())
+    {
+        if (isObject) {
+            const auto& members = value.get_ref<const nlohmann::json::object_t&>();
+            member = members.begin();
+            memberEnd = members.end();
+        } else {
+            const auto& elements = value.get_ref<const nlohmann::json::array_t&>();
+            element = elements.begin();
+            elementEnd = elements.end();
+        }
+    }
+
+    bool isObject;
+    bool first = true;
+    nlohmann::json::object_t::const_iterator member;
+    nlohmann::json::object_t::const_iterator memberEnd;
+    nlohmann::json::array_t::const_iterator element;
+    nlohmann::json::array_t::const_iterator elementEnd;
+};
+
+void writeValue(const nlohmann::json& value, std::string& output)
+{
+    std::vector<Frame> stack;
+    if (writeOpening(value, output)) {
+        stack.emplace_back(value);
+    }
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const nlohmann::json* next = nullptr;
+        if (frame.isObject) {
+            if (frame.member == frame.memberEnd) {
+                output.push_back('}');
+                stack.pop_back();
+                continue;
+            }
+            if (!frame.first) {
+                output.push_back(',');
+            }
+            // std::map with std::less<std::string> already iterates in byte
+            // order of the keys.
+            TLCompactJsonWriter::writeString(frame.member->first, output);
+            output.push_back(':');
+            next = &frame.member->second;
+            ++frame.member;
+        } else {
+            if (frame.element == frame.elementEnd) {
+                output.push_back(']');
+                stack.pop_back();
+                continue;
+            }
+            if (!frame.first) {
+                output.push_back(',');
+            }
+            next = &*frame.element;
+            ++frame.element;
+        }
+        frame.first = false;
+        // frame is not used past here: the push may move it.
+        if (writeOpening(*next, output)) {
+            stack.emplace_back(*next);
+        }
     }
 }
 

@@ -106,11 +106,17 @@ bool decodePng(PngJob& job)
     png_set_user_limits(png, TLImage::kMaxSide, TLImage::kMaxSide);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, 8u << 20);
+    // libpng reports a chunk above the limit as a benign error, which would
+    // only warn and then allocate it anyway.
+    png_set_benign_errors(png, 0);
     png_set_read_fn(png, &job, readBytes);
     png_read_info(png, info);
 
     job.width = png_get_image_width(png, info);
     job.height = png_get_image_height(png, info);
+    if (static_cast<std::uint64_t>(job.width) * job.height > TLImage::kMaxPixels) {
+        png_error(png, "picture has too many pixels");
+    }
     int unit = 0;
     if (png_get_pHYs(png, info, &job.ppmX, &job.ppmY, &unit) != 0 && unit == PNG_RESOLUTION_METER &&
         job.ppmX > 0 && job.ppmY > 0) {

@@ -14,6 +14,9 @@ class TLImage
 public:
     // Largest picture accepted, in pixels and in points, on either side.
     static constexpr int kMaxSide = 16384;
+    // Largest pixel count a decoded picture may have (32 megapixels, 128 MiB
+    // of pixels); the stored preview is far below it.
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t{32} << 20;
 
     // Pixels are 8-bit RGBA, not premultiplied, rows top to bottom without
     // padding (pixelWidth * pixelHeight * 4 bytes). Null when the pixel
@@ -23,7 +26,8 @@ public:
                                                     float height);
 
     // Decodes PNG bytes; null (with a line on the error stream) when they are
-    // no PNG, are damaged, or declare a size above kMaxSide.
+    // no PNG, are damaged, or declare a size above kMaxSide or kMaxPixels;
+    // the size is checked from the header before any row is allocated.
     static std::unique_ptr<TLImage> imageFromBuffer(const std::string& bytes);
 
     // Encodes the pixels as PNG declaring width x height points; the pixel

@@ -3,6 +3,7 @@
 #include "Serialization/TLCompactJsonWriter.h"
 #include "Serialization/base64.h"
 #include "Serialization/TLImage.h"
+#include "Serialization/TLJsonParser.h"
 #include "kernel/ISerializable.h"
 #include "kernel/TLDocument.h"
 
@@ -341,23 +342,32 @@ void TLSerializeContext::saveToString(std::string& output)
 void TLSerializeContext::loadFromString(const std::string& input)
 {
     reset();
-    const std::string text = base64_decode(input);
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_discarded()) {
-        m_root = std::move(parsed);
+    std::string text = base64_decode(input);
+    std::string error;
+    if (!TLJsonParser::parse(text, m_root, error)) {
+        m_root = nullptr;
     }
 }
 
 bool TLSerializeContext::saveToFile(const std::string& path, TLDocument* document,
                                     TLImage* preview, bool force)
 {
-    if (document == nullptr || (!document->isModified() && !force)) {
-        return false;
+    return saveDocument(path, document, preview, force) == TLSaveResult::Saved;
+}
+
+TLSaveResult TLSerializeContext::saveDocument(const std::string& path, TLDocument* document, TLImage* preview,
+                                              bool force, TLFileOperations& operations)
+{
+    if (document == nullptr) {
+        return TLSaveResult::DataError;
+    }
+    if (!document->isModified() && !force) {
+        return TLSaveResult::NotModified;
     }
     reset();
     m_formatVersion = 7;
     if (!document->serialize(this)) {
-        return false;
+        return TLSaveResult::DataError;
     }
     const std::string text = toJsonText();
     // The user's data is never refused because the picture failed: an empty
@@ -366,11 +376,11 @@ bool TLSerializeContext::saveToFile(const std::string& path, TLDocument* documen
     if (preview == nullptr || !preview->saveToBuffer(png, 150.0f, 150.0f)) {
         png.clear();
     }
-    if (!compress(text, png, path)) {
-        return false;
+    const TLSaveResult result = compress(text, png, path, operations);
+    if (result == TLSaveResult::Saved) {
+        document->setModified(false);
     }
-    document->setModified(false);
-    return true;
+    return result;
 }
 
 bool TLSerializeContext::loadFromFile(const std::string& path, TLDocument* document)

@@ -52,6 +52,10 @@ public:
     // document is written only with force. A missing picture gives an empty
     // "preview" entry rather than a refused save.
     bool saveToFile(const std::string& path, TLDocument* document, TLImage* preview, bool force);
+    // The same with the way it ended: the window's alert tells a temporary
+    // file that could not be made from a data error.
+    TLSaveResult saveDocument(const std::string& path, TLDocument* document, TLImage* preview, bool force,
+                              TLFileOperations& operations = TLFileOperations::system());
     // Reads a tvd file into a fresh document; false when the file, its
     // "metadata" or the document in it cannot be read.
     bool loadFromFile(const std::string& path, TLDocument* document);

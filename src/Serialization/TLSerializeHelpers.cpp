@@ -1,5 +1,8 @@
 #include "Serialization/TLSerializeHelpers.h"
 
+#include "Serialization/TLAtomicFileWriter.h"
+#include "Serialization/TLJsonParser.h"
+
 #include "Serialization/Zip/ZipFileReader.h"
 #include "Serialization/Zip/ZipFileWriter.h"
 #include "Serialization/base64.h"
@@ -80,12 +83,23 @@ std::string firstToken(const std::string& text)
 
 bool TLSerializeHelpers::compress(const std::string& json, const std::string& png, const std::string& path)
 {
+    return compress(json, png, path, TLFileOperations::system()) == TLSaveResult::Saved;
+}
+
+TLSaveResult TLSerializeHelpers::compress(const std::string& json, const std::string& png, const std::string& path,
+                                          TLFileOperations& operations)
+{
     if (png.size() > std::numeric_limits<std::uint32_t>::max()) {
         std::cerr << "ZIP: preview picture too large" << std::endl;
-        return false;
+        return TLSaveResult::DataError;
     }
     try {
-        Partio::ZipFileWriter writer(path);
+        auto file = std::make_unique<TLAtomicFileWriter>(path, operations);
+        if (!file->open()) {
+            return file->failure() == TLAtomicFileWriter::Failure::Temporary ? TLSaveResult::NoTemporaryFile
+                                                                              : TLSaveResult::DataError;
+        }
+        Partio::ZipFileWriter writer(std::move(file));
         {
             std::unique_ptr<std::ostream> stream = writer.Add_File(kMetadata, true);
             stream->write(json.data(), static_cast<std::streamsize>(json.size()));
@@ -98,12 +112,12 @@ bool TLSerializeHelpers::compress(const std::string& json, const std::string& pn
         }
         if (!writer.Close()) {
             std::cerr << "ZIP: could not write " << path << std::endl;
-            return false;
+            return TLSaveResult::DataError;
         }
-        return true;
+        return TLSaveResult::Saved;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
-        return false;
+        return TLSaveResult::DataError;
     }
 }
 
@@ -130,12 +144,11 @@ bool TLSerializeHelpers::decompressFile(const std::string& path, nlohmann::json&
         return false;
     }
     try {
-        nlohmann::json parsed = nlohmann::json::parse(data, nullptr, false);
-        if (parsed.is_discarded()) {
-            std::cerr << "JSON: entry \"" << entry << "\" is not JSON" << std::endl;
+        std::string error;
+        if (!TLJsonParser::parse(data, output, error)) {
+            std::cerr << "JSON: entry \"" << entry << "\" is not JSON: " << error << std::endl;
             return false;
         }
-        output = std::move(parsed);
         return true;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Serialization/TLFileOperations.h"
+#include "Serialization/TLSaveResult.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
@@ -21,6 +24,10 @@ public:
     // Writes "metadata" then "preview" into a new archive at path; true only
     // when the whole archive was written and flushed.
     static bool compress(const std::string& json, const std::string& png, const std::string& path);
+    // The same, telling a temporary file that could not be made from a
+    // failed write; the file at path is replaced only on Saved.
+    static TLSaveResult compress(const std::string& json, const std::string& png, const std::string& path,
+                                 TLFileOperations& operations);
 
     // The entry's first whitespace-delimited token, Base64-decoded when the
     // entry is "preview".

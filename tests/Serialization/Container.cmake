@@ -14,11 +14,13 @@ foreach(src
     Zip/TestZipReader.cpp
     TestBase64.cpp
     TestImage.cpp
-    TestContainer.cpp)
+    TestContainer.cpp
+    TestAtomicFileWriter.cpp
+    TestJsonParser.cpp)
   get_filename_component(stem ${src} NAME_WE)
   tavrel_test(container_${stem}
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${src}
     LIBS tavrel_container)
-  target_include_directories(container_${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Zip)
+  target_include_directories(container_${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Zip ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(container_${stem} PRIVATE ${tavrel_container_test_defs})
 endforeach()

@@ -11,7 +11,7 @@ add_custom_command(
 add_custom_target(tavrel_docfile_fixtures DEPENDS ${TAVREL_DOCFILE_FIXTURES}/version7.tvd)
 
 foreach(name TestSerializeContextWriter TestSerializeContextScopes TestDocumentFile
-             TestDocumentFileVersions TestPasteboard)
+             TestDocumentFileVersions TestPasteboard TestHostileInputs)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     tavrel_test(serialization_${name}
       SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
@@ -20,5 +20,6 @@ foreach(name TestSerializeContextWriter TestSerializeContextScopes TestDocumentF
       TAVREL_EXPECTED_APP_VERSION="${PROJECT_VERSION}"
       TAVREL_DOCFILE_FIXTURES="${TAVREL_DOCFILE_FIXTURES}")
     add_dependencies(serialization_${name} tavrel_docfile_fixtures)
+    target_include_directories(serialization_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Zip)
   endif()
 endforeach()

@@ -1,4 +1,5 @@
 #include "DocumentFileTestSupport.h"
+#include "FaultyFileOperations.h"
 #include "Serialization/TLImage.h"
 #include "Serialization/TLSerializeContext.h"
 #include "Serialization/TLSerializeContext_Preview.h"
@@ -246,17 +247,31 @@ TEST_F(DocumentFile, PictureIsStoredAsThePreview)
     EXPECT_EQ(unzipEntry(file, "metadata"), expectedGoldenText(g));
 }
 
-TEST_F(DocumentFile, FailedWriteReportsFalseAndKeepsTheDocumentModified)
+// The window's alert tells these apart; every failure keeps the document
+// modified and the file on disk as it was.
+TEST_F(DocumentFile, FailedWriteReportsWhyAndKeepsTheDocumentModified)
 {
     Golden g = makeGolden();
     TLSerializeContext context;
+    testing::internal::CaptureStderr();
     const std::string noDirectory = tempPath("missing-dir") + "/doc.tvd";
     EXPECT_FALSE(context.saveToFile(noDirectory, g.document.get(), nullptr, false));
+    EXPECT_EQ(context.saveDocument(noDirectory, g.document.get(), nullptr, false), TLSaveResult::NoTemporaryFile);
     EXPECT_TRUE(g.document->isModified());
-    if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(context.saveToFile("/dev/full", g.document.get(), nullptr, true));
-        EXPECT_TRUE(g.document->isModified());
-    }
+    EXPECT_EQ(context.saveDocument("/dev/full", g.document.get(), nullptr, true), TLSaveResult::DataError);
+    EXPECT_TRUE(g.document->isModified());
+
+    const std::string file = path("kept.tvd");
+    ASSERT_EQ(context.saveDocument(file, g.document.get(), nullptr, false), TLSaveResult::Saved);
+    EXPECT_EQ(context.saveDocument(file, g.document.get(), nullptr, false), TLSaveResult::NotModified);
+    const std::string saved = readFile(file);
+    g.alpha->setTitle("Renamed");
+    ASSERT_TRUE(g.document->isModified());
+    FaultyFileOperations fullDisk(FileCall::Write, 0, ENOSPC);
+    EXPECT_EQ(context.saveDocument(file, g.document.get(), nullptr, false, fullDisk), TLSaveResult::DataError);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(g.document->isModified());
+    EXPECT_EQ(readFile(file), saved);
 }
 
 TEST_F(DocumentFile, BadFilesFailToOpen)

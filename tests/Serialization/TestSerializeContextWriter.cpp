@@ -150,3 +150,26 @@ TEST(CompactJsonWriter, InvalidUtf8BecomesReplacementCharacters)
         EXPECT_TRUE(json::accept(wrapped)) << c.name;
     }
 }
+
+// Nesting as deep as a pasted text can make is written without deepening the
+// call stack, and the text reads back to the same tree.
+TEST(CompactJsonWriter, DeepNestingIsWrittenIteratively)
+{
+    constexpr int kPairs = 50000;
+    nlohmann::json root = nlohmann::json::array();
+    nlohmann::json* inner = &root;
+    std::string expected = "[";
+    std::string closing;
+    for (int i = 0; i < kPairs; ++i) {
+        inner = &inner->emplace_back(nlohmann::json::object());
+        inner = &((*inner)["k"] = nlohmann::json::array());
+        expected += "{\"k\":[";
+        closing += "]}";
+    }
+    inner->push_back(1);
+    expected += "1";
+    expected += closing + "]";
+    const std::string text = TLCompactJsonWriter::write(root);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(TLCompactJsonWriter::write(nlohmann::json::parse(text)), text);
+}

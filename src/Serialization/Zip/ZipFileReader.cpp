@@ -90,12 +90,15 @@ bool ZipFileReader::Find_And_Read_Central_Header()
     readLE32(istream); // directory size
     const std::uint32_t directoryOffset = readLE32(istream);
     istream.seekg(directoryOffset, std::ios::beg);
-    for (std::uint16_t i = 0; i < entries && istream; ++i) {
+    // A header that is not one means the rest of the directory cannot be
+    // found either; the entries read so far stay usable.
+    for (std::uint16_t i = 0; i < entries; ++i) {
         auto header = std::make_unique<ZipFileHeader>();
-        if (header->Read(istream, true)) {
-            std::string name = header->filename;
-            filename_to_header[name] = std::move(header);
+        if (!header->Read(istream, true)) {
+            break;
         }
+        std::string name = header->filename;
+        filename_to_header[name] = std::move(header);
     }
     istream.clear();
     return true;

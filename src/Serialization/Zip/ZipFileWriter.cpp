@@ -1,5 +1,7 @@
 #include "Serialization/Zip/ZipFileWriter.h"
 
+#include "Serialization/TLAtomicFileWriter.h"
+
 #include "Serialization/Zip/ZIP_FILE_OSTREAM.h"
 #include "Serialization/Zip/ZipByteOrder.h"
 
@@ -12,9 +14,14 @@ namespace Partio
 {
 
 ZipFileWriter::ZipFileWriter(const std::string& filename)
-    : ostream(filename, std::ios::out | std::ios::trunc | std::ios::binary)
+    : ZipFileWriter(std::make_unique<TLAtomicFileWriter>(filename))
 {
-    if (!ostream) {
+}
+
+ZipFileWriter::ZipFileWriter(std::unique_ptr<TLAtomicFileWriter> replace)
+    : file(std::move(replace)), ostream(std::ios::out | std::ios::binary)
+{
+    if (!file || !file->open()) {
         throw std::runtime_error("ZIP: Invalid file handle");
     }
 }
@@ -62,10 +69,13 @@ bool ZipFileWriter::Close()
     writeLE32(ostream, static_cast<std::uint32_t>(end - start));
     writeLE32(ostream, static_cast<std::uint32_t>(start));
     writeLE16(ostream, 0); // comment length
-    ostream.flush();
     ok = ok && static_cast<bool>(ostream);
-    ostream.close();
-    ok = ok && !ostream.fail();
+    ok = ok && file->write(ostream.view()) && file->commit();
+    if (!ok) {
+        file->discard();
+    }
+    // The archive may be large; it is not needed any more.
+    ostream.str(std::string());
     succeeded = ok;
     return ok;
 }

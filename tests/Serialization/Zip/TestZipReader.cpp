@@ -180,6 +180,33 @@ TEST(ZipFileReader, FileWithoutEndRecordGivesAnEmptyDirectory)
     }
 }
 
+// A directory that goes bad ends the directory: what came before stays
+// readable and the reader says so once, however many entries the end record
+// claims.
+TEST(ZipFileReader, DirectoryEndsAtTheFirstHeaderThatIsNotOne)
+{
+    std::string bytes = buildArchive({{"a", "first"}, {"b", "second"}, {"c", "third"}});
+    const std::size_t end = bytes.size() - 22;
+    const std::size_t third = le32(bytes, end + 16) + 2 * (46 + 1);
+    ASSERT_EQ(le32(bytes, third), 0x02014B50u);
+    bytes[third] = 'X';
+    for (const std::size_t count : {end + 8, end + 10}) {
+        bytes[count] = '\xFF';
+        bytes[count + 1] = '\xFF';
+    }
+    ScratchDir dir;
+    writeFile(dir.file("f.zip"), bytes);
+    testing::internal::CaptureStderr();
+    Partio::ZipFileReader reader(dir.file("f.zip"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Did not find global header signature\n");
+    for (const auto& [name, content] : {std::pair{"a", "first"}, std::pair{"b", "second"}}) {
+        auto stream = reader.Get_File(name);
+        ASSERT_NE(stream, nullptr) << name;
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()), content);
+    }
+    EXPECT_EQ(reader.Get_File("c"), nullptr);
+}
+
 // Damaged entries end with a bad stream and a line on the error stream;
 // none hangs and none delivers more than the recorded size.
 TEST(ZipFileReader, DamagedEntryIsAFailedRead)

@@ -1,5 +1,7 @@
 #include "Serialization/Zip/ZipFileReader.h"
 #include "Serialization/Zip/ZipFileWriter.h"
+#include "FaultyFileOperations.h"
+#include "Serialization/TLAtomicFileWriter.h"
 #include "ZipTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,19 +200,25 @@ TEST(ZipFileWriter, UnopenablePathRaisesInvalidFileHandle)
     }
 }
 
-// A full disk shows up in Close, both when the buffered tail fails at the
-// final flush and when entry data fails on the way.
+// A full disk shows up in Close, both for a small archive and for one that
+// takes several writes, and the failed file is not left behind.
 TEST(ZipFileWriter, FullDiskIsAFailedClose)
 {
-    for (const std::size_t size : {std::size_t{10}, std::size_t{2} << 20}) {
+    ScratchDir dir;
+    for (const std::size_t size : {std::size_t{10}, std::size_t{3} << 20}) {
         SCOPED_TRACE(size);
-        Partio::ZipFileWriter writer("/dev/full");
+        FaultyFileOperations full(FileCall::Write, 0, ENOSPC);
+        Partio::ZipFileWriter writer(std::make_unique<TLAtomicFileWriter>(dir.file("full.zip"), full));
         {
             std::unique_ptr<std::ostream> stream = writer.Add_File("metadata");
-            stream->write(sampleBytes(size).data(), static_cast<std::streamsize>(size));
+            const std::string bytes = sampleBytes(size);
+            stream->write(bytes.data(), static_cast<std::streamsize>(size));
         }
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(writer.Close());
         EXPECT_FALSE(writer.Close()); // asking again gives the same answer
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     }
 }
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// The only addresses the program ever opens outside itself.
+enum class TLFixedAddress { WelcomePage, ProductPage, Feedback, Support };
