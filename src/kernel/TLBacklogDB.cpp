@@ -25,7 +25,9 @@ void TLBacklogDB::add(const TLBacklogItem& entry)
     if (find(entry.getItemID()))
         return;
     send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
-    m_records.insert(entry);
+    TLBacklogItem stored(entry);
+    stored.m_nFileOrder = stored.m_nListOrder = ++m_nNextOrder;
+    m_records.insert(stored);
 }
 
 bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
@@ -37,17 +39,12 @@ bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
     if (entry.getItemID() != id && byID.find(entry.getItemID()) != byID.end())
         return false;
     send(new TLUndoCommand_Project_Edit_Backlog(this, BacklogItem, *it, entry));
-    if (it->getProjectID() == entry.getProjectID() && it->getPriority() == entry.getPriority())
-    {
-        byID.replace(it, entry);
-    }
-    else
-    {
-        // Re-inserted so that it follows the entries already holding the new
-        // keys, rather than keeping a place that may merely still fit.
-        byID.erase(it);
-        m_records.insert(entry);
-    }
+    TLBacklogItem stored(entry);
+    const bool sameProject = it->getProjectID() == entry.getProjectID();
+    stored.m_nFileOrder = sameProject ? it->m_nFileOrder : ++m_nNextOrder;
+    stored.m_nListOrder =
+        sameProject && it->getPriority() == entry.getPriority() ? it->m_nListOrder : ++m_nNextOrder;
+    byID.replace(it, stored);
     return true;
 }
 
@@ -72,7 +69,7 @@ const TLBacklogItem* TLBacklogDB::find(const std::string& id) const
 TLBacklogDB::Records TLBacklogDB::itemsOfProject(const std::string& projectID) const
 {
     Records result;
-    auto range = m_records.get<by_project_id>().equal_range(projectID);
+    auto range = m_records.get<by_project_id>().equal_range(boost::make_tuple(projectID));
     for (auto it = range.first; it != range.second; ++it)
         result.insert(*it);
     return result;
@@ -84,7 +81,7 @@ bool TLBacklogDB::writeGroup(ISerializeContext* context, const std::string& proj
     context->beginWrite(Project, TLScopeKind_Object);
     context->writeString(OwnerID, projectID);
     context->beginWrite(ItemsArray, TLScopeKind_Array);
-    auto range = m_records.get<by_project_id>().equal_range(projectID);
+    auto range = m_records.get<by_project_id>().equal_range(boost::make_tuple(projectID));
     for (auto it = range.first; it != range.second; ++it)
         result = it->write(context) && result;
     context->endWrite();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/multi_index/composite_key.hpp>
 #include <boost/multi_index/mem_fun.hpp>
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/tag.hpp>
@@ -25,23 +26,35 @@ public:
     struct by_item_id {};
     struct by_priority {};
 
-    // Equal keys of the non-unique indices keep their insertion order.
+    // Equal projects and equal priorities are ordered by the places the
+    // store gives entries, so that a copy of some entries (itemsOfProject)
+    // keeps both orders and a priority edit moves an entry in the listing
+    // without moving it in the file.
     using Records = boost::multi_index_container<
         TLBacklogItem,
         boost::multi_index::indexed_by<
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_project_id>,
-                boost::multi_index::const_mem_fun<TLBacklogItem, const std::string&,
-                                                  &TLBacklogItem::getProjectID>>,
+                boost::multi_index::composite_key<
+                    TLBacklogItem,
+                    boost::multi_index::const_mem_fun<TLBacklogItem, const std::string&,
+                                                      &TLBacklogItem::getProjectID>,
+                    boost::multi_index::const_mem_fun<TLBacklogItem, uint64_t,
+                                                      &TLBacklogItem::getFileOrder>>>,
             boost::multi_index::ordered_unique<
                 boost::multi_index::tag<by_item_id>,
                 boost::multi_index::const_mem_fun<TLBacklogItem, const std::string&,
                                                   &TLBacklogItem::getItemID>>,
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_priority>,
-                boost::multi_index::const_mem_fun<TLBacklogItem, int32_t,
-                                                  &TLBacklogItem::getPriority>,
-                std::greater<int32_t>>>>;
+                boost::multi_index::composite_key<
+                    TLBacklogItem,
+                    boost::multi_index::const_mem_fun<TLBacklogItem, int32_t,
+                                                      &TLBacklogItem::getPriority>,
+                    boost::multi_index::const_mem_fun<TLBacklogItem, uint64_t,
+                                                      &TLBacklogItem::getListOrder>>,
+                boost::multi_index::composite_key_compare<std::greater<int32_t>,
+                                                          std::less<uint64_t>>>>>;
 
     explicit TLBacklogDB(TLDocument* document);
     TLBacklogDB(const TLBacklogDB&) = delete;
@@ -54,7 +67,8 @@ public:
     // Replaces the entry whole. False, with nothing recorded, when the
     // identifier is unknown or the new identifier names another entry. A
     // changed project or priority puts the entry after the entries that
-    // already share the new key.
+    // already share the new key; only a changed project moves it in the
+    // file.
     bool edit(const std::string& id, const TLBacklogItem& entry);
     bool remove(const std::string& id);
     const TLBacklogItem* find(const std::string& id) const;
@@ -76,4 +90,5 @@ private:
 
     Records m_records;
     TLDocument* m_pDocument;
+    uint64_t m_nNextOrder = 0;
 };

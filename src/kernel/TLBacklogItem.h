@@ -21,6 +21,11 @@ public:
     const std::string& getProjectID() const { return m_sProjectID; }
     int32_t getPriority() const { return m_nPriority; }
     int64_t getDate() const { return m_nDate; }
+    // Places the store keeps for the entry: among its project's entries in
+    // the file, and among entries of equal priority in listings. Not
+    // written; they follow from the order of the file's entries.
+    uint64_t getFileOrder() const { return m_nFileOrder; }
+    uint64_t getListOrder() const { return m_nListOrder; }
 
     void setTitle(const std::string& title) { m_sTitle = title; }
     void setNotes(const std::string& notes) { m_sNotes = notes; }
@@ -39,4 +44,9 @@ public:
     std::string m_sProjectID;  // not written per entry: the group's owner
     int32_t m_nPriority = 0;
     int64_t m_nDate;  // creation time to the second, not normalised
+
+private:
+    friend class TLBacklogDB;
+    uint64_t m_nFileOrder = 0;
+    uint64_t m_nListOrder = 0;
 };

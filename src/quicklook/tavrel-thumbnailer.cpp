@@ -6,15 +6,18 @@
 // Exit status 0 when a picture was written, 1 otherwise.
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
-#include <QString>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,16 +116,55 @@ bool looksLikeURI(const std::string& text) {
     return true;
 }
 
-bool writePNG(const TLBitmap& bitmap, const std::string& path) {
+std::optional<QByteArray> encodePNG(const TLBitmap& bitmap) {
     QImage image(bitmap.pixels, bitmap.width, bitmap.height, bitmap.bytesPerRow, QImage::Format_RGBA8888);
-    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) return std::nullopt;
+    return bytes;
+}
+
+// Written into OUTPUT itself, never renamed over it: a thumbnail service may
+// hold the file open and read the picture back through its own descriptor.
+// A failure part way leaves an empty file rather than a cut picture.
+bool writeOutput(const QByteArray& bytes, const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::fprintf(stderr, "tavrel-thumbnailer: %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    return file.commit();
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // Some file systems report a failed write only when the file is closed.
+    if (ok && close(fd) != 0) {
+        ok = false;
+        if (truncate(path.c_str(), 0) != 0) std::fprintf(stderr, "tavrel-thumbnailer: %s left cut\n", path.c_str());
+    } else if (!ok) {
+        std::fprintf(stderr, "tavrel-thumbnailer: %s: %s\n", path.c_str(), std::strerror(errno));
+        if (ftruncate(fd, 0) != 0) std::fprintf(stderr, "tavrel-thumbnailer: %s left cut\n", path.c_str());
+        close(fd);
+    }
+    return ok;
+}
+
+// The picture is complete in memory before OUTPUT is touched, so a failed
+// rendering leaves OUTPUT as it was.
+bool writePNG(const TLBitmap& bitmap, const std::string& path) {
+    std::optional<QByteArray> bytes = encodePNG(bitmap);
+    return bytes && writeOutput(*bytes, path);
 }
 
 int run(const Options& options) {

@@ -185,6 +185,56 @@ TEST_F(BacklogStore, WrittenForm)
     EXPECT_TRUE(only[0]["ItemsArray"].empty());
 }
 
+// Identifiers of each group's entries in the order they are written.
+std::vector<std::vector<std::string>> fileOrder(TLBacklogDB& db)
+{
+    FakeContext ctx;
+    ctx.beginWrite(ISerializable::Document, TLScopeKind_Object);
+    EXPECT_TRUE(db.serialize(&ctx));
+    ctx.endWrite();
+    std::vector<std::vector<std::string>> groups;
+    for (const auto& group : ctx.root["BacklogList"]["ProjectsArray"])
+    {
+        groups.emplace_back();
+        for (const auto& e : group["ItemsArray"])
+            groups.back().push_back(e["ID"]);
+    }
+    return groups;
+}
+
+TEST_F(BacklogStore, FileKeepsTheOrderOfAdditionAcrossPriorityEdits)
+{
+    using Groups = std::vector<std::vector<std::string>>;
+    step([&] { db->add(entry("a", "P", 2)); });
+    step([&] { db->add(entry("b", "P", 2)); });
+    step([&] { db->add(entry("c", "P", 2)); });
+
+    TLBacklogItem e = *db->find("b");
+    e.setPriority(4);
+    step([&] { db->edit("b", e); });
+    EXPECT_EQ(fileOrder(*db), (Groups{{"a", "b", "c"}}));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"b", "a", "c"}));
+
+    // Back to its old priority it is listed after the others, but still
+    // written in its place, also when the history takes the edits back.
+    e.setPriority(2);
+    step([&] { db->edit("b", e); });
+    EXPECT_EQ(fileOrder(*db), (Groups{{"a", "b", "c"}}));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"a", "c", "b"}));
+    history->undo();  // both priority edits, merged into one step
+    history->redo();
+    history->undo();
+    EXPECT_EQ(db->find("b")->getPriority(), 2);
+    EXPECT_EQ(fileOrder(*db), (Groups{{"a", "b", "c"}}));
+
+    // A new project is a new place: after the entries already there.
+    step([&] { db->add(entry("d", "Q", 1)); });
+    e = *db->find("a");
+    e.setProjectID("Q");
+    step([&] { db->edit("a", e); });
+    EXPECT_EQ(fileOrder(*db), (Groups{{"b", "c"}, {"d", "a"}}));
+}
+
 TEST(BacklogModel, ReadingByVersion)
 {
     const auto text = R"({"BacklogList": {"ProjectsArray": [

@@ -104,6 +104,16 @@ TEST_F(UndoHistory, MergingTable)
          [](auto& f) { f.p->addChild(new TLItem(f.p)); }, 2},
         {"item removed twice (kind 4)", [](auto& f) { f.p->removeChild(f.b); },
          [](auto& f) { f.q->removeChild(f.c); }, 2},
+        // Unconnected bars of one project: one command each, same target.
+        {"unconnected items of one project removed twice (kind 4)",
+         [](auto& f) {
+             f.doc.setLoading(true);
+             addItem(f.r, kBase, kBase + kDay, "u");
+             addItem(f.r, kBase, kBase + kDay, "v");
+             f.doc.setLoading(false);
+             f.r->removeChild(f.r->getItems().back());
+         },
+         [](auto& f) { f.r->removeChild(f.r->getItems().back()); }, 2},
         {"project added twice (kind 7)", [](auto& f) { f.doc.addChild(new TLProject(&f.doc)); },
          [](auto& f) { f.doc.addChild(new TLProject(&f.doc)); }, 2},
         {"project removed twice (kind 8)", [](auto& f) { f.doc.removeChild(f.r); },

@@ -1,8 +1,12 @@
 // tavrel-thumbnailer as installed and as a file manager runs it: the Exec
 // line of the installed thumbnailer entry with its fields filled in.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
@@ -70,6 +74,75 @@ TEST_F(ThumbnailerHost, FileManagerCallWritesTheStoredPictureWithinTheSize) {
         EXPECT_EQ(png.pixelColor(w / 4, 3 * h / 4), QColor(0, 0, 255));
         EXPECT_EQ(png.pixelColor(3 * w / 4, 3 * h / 4), QColor(255, 255, 255));
     }
+}
+
+std::string readAll(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
+
+bool isTheQuad(const std::string& bytes, int side) {
+    QImage png = QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "PNG");
+    return png.size() == QSize(side, side) && png.pixelColor(side / 4, side / 4) == QColor(255, 0, 0) &&
+           png.pixelColor(3 * side / 4, 3 * side / 4) == QColor(255, 255, 255);
+}
+
+// The way a desktop thumbnail service runs us: it creates the output file,
+// keeps it open, and reads the picture back through its own descriptor.
+TEST_F(ThumbnailerHost, ServiceReadsThePictureThroughTheDescriptorItKept) {
+    const fs::path document = dir / "plan.tvd";
+    const fs::path output = dir / "service-output.png";
+    docs::writeDocument(document, docs::quadPNG(150, 150, 64));
+    const int fd = open(output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    struct stat kept {};
+    ASSERT_EQ(fstat(fd, &kept), 0);
+
+    Result r = runAsFileManager(128, docs::fileURI(document), output);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string throughDescriptor = readAll(fd);
+    close(fd);
+    EXPECT_TRUE(isTheQuad(throughDescriptor, 128)) << throughDescriptor.size() << " bytes through the descriptor";
+
+    std::ifstream byPath(output, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(byPath)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, throughDescriptor);
+    struct stat st {};
+    ASSERT_EQ(stat(output.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, kept.st_ino) << "the output file was replaced";
+}
+
+// A rendering that fails leaves OUTPUT as it was; a write that fails part
+// way leaves it empty, never holding a cut picture.
+TEST_F(ThumbnailerHost, FailuresLeaveOutputWholeOrEmpty) {
+    docs::writeArchive(dir / "nopreview.tvd", {{"metadata", "{}"}});
+    const fs::path output = dir / "out.png";
+    docs::writeFile(output, "what the service had");
+    Result r = runAsFileManager(128, docs::fileURI(dir / "nopreview.tvd"), output);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    std::ifstream before(output, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>()),
+              "what the service had");
+
+    // A file size limit of 512 bytes cuts the write short; the signal it
+    // raises is ignored so that the program sees the failed write.
+    docs::writeDocument(dir / "plan.tvd", docs::quadPNG(150, 150, 64));
+    docs::writeFile(output, "what the service had");
+    r = QuickLookProcess::run({"sh", "-c", "ulimit -f 1; trap '' XFSZ; exec \"$@\"", "sh", "tavrel-thumbnailer", "-s",
+                               "1024", (dir / "plan.tvd").string(), output.string()},
+                              {{"PATH", searchPath()}}, kNoDisplay);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(fs::file_size(output), 0u);
+
+    // The same run without the limit writes more than the limit allowed, so
+    // the failure above was a cut write.
+    r = runHost({"-s", "1024", (dir / "plan.tvd").string(), output.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_GT(fs::file_size(output), 512u);
 }
 
 TEST_F(ThumbnailerHost, DocumentsWithoutAPictureExitOneAndWriteNothing) {

@@ -22,6 +22,12 @@ std::uint16_t le16(const unsigned char* p)
 {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 } // namespace
 
 ZipFileReader::ZipFileReader(const std::string& filename)
@@ -58,13 +64,18 @@ bool ZipFileReader::Find_And_Read_Central_Header()
         std::cerr << "ZIP: Failed to find zip header" << std::endl;
         return false;
     }
-    // Searched from the end: the same four bytes may occur inside entry data,
-    // but the real record is the last one that fits with its comment.
+    // Searched from the end: the same four bytes may occur inside entry data
+    // or an archive comment. The real record fits with its comment and
+    // directly follows the directory it describes.
     std::streamoff found = -1;
     for (std::streamoff pos = window - ZipFileHeader::kEndRecordSize; pos >= 0; --pos) {
         const unsigned char* p = buffer.data() + pos;
-        if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6 &&
-            pos + ZipFileHeader::kEndRecordSize + le16(p + 20) <= window) {
+        if (p[0] != 'P' || p[1] != 'K' || p[2] != 5 || p[3] != 6 ||
+            pos + ZipFileHeader::kEndRecordSize + le16(p + 20) > window) {
+            continue;
+        }
+        const std::streamoff directoryEnd = static_cast<std::streamoff>(le32(p + 16)) + le32(p + 12);
+        if (directoryEnd == length - window + pos) {
             found = pos;
             break;
         }

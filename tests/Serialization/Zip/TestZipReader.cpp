@@ -127,6 +127,62 @@ TEST(ZipFileReader, EndRecordIsSearchedFromTheEnd)
     EXPECT_EQ(readEntry(path, "preview").data, "abc");
 }
 
+// Comments that hold the record's signature, once with a comment length
+// that fits and once running exactly to the end of the file, and records
+// cut short by a truncated download.
+TEST(ZipFileReader, EndRecordInCommentsAndCutShort)
+{
+    const std::string sig("PK\x05\x06", 4);
+    const std::string archive = buildArchive({{"preview", "abc"}});
+    std::string exactFit = sig + std::string(16, '\0');
+    put16(exactFit, 3);
+    exactFit += "end";
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"signature in the comment", buildArchive({{"preview", "abc"}}, "note " + sig + std::string(18, '\0') + " end"),
+         true},
+        {"comment ends in a record that fits exactly", buildArchive({{"preview", "abc"}}, "x" + exactFit), true},
+        {"record cut by one byte", archive.substr(0, archive.size() - 1), false},
+        {"record cut in half", archive.substr(0, archive.size() - 11), false},
+        {"only the signature left", archive.substr(0, archive.size() - 18), false},
+        {"comment cut short", buildArchive({{"preview", "abc"}}, "a comment").substr(0, archive.size() + 4), false},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = dir.file("f.zip");
+        writeFile(path, c.bytes);
+        testing::internal::CaptureStderr();
+        const Read r = readEntry(path, "preview");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r.found, c.readable) << err;
+        if (c.readable) {
+            EXPECT_EQ(r.data, "abc");
+        } else {
+            EXPECT_NE(err.find("ZIP: Failed to find zip header"), std::string::npos) << err;
+        }
+    }
+
+    // Python's zipfile writing such a comment.
+    const std::string script = "import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                               "    z.writestr('preview', b'abc')\n"
+                               "    z.comment = b'note PK\\x05\\x06' + bytes(18) + b' end'\n";
+    writeFile(dir.file("make.py"), script);
+    std::string output;
+    ASSERT_EQ(run(std::string(TAVREL_PYTHON) + " " + quote(dir.file("make.py")) + " " + quote(dir.file("py.zip")),
+                  &output),
+              0)
+        << output;
+    ASSERT_NE(readFile(dir.file("py.zip")).find(sig + std::string(18, '\0')), std::string::npos);
+    EXPECT_EQ(readEntry(dir.file("py.zip"), "preview").data, "abc");
+}
+
 TEST(ZipFileReader, NamesAreCutAtNulAndTheLastOfARepeatedNameWins)
 {
     ScratchDir dir;
