@@ -20,6 +20,7 @@
 
 #include "canvas/TLToolsView.h"
 #include "canvas/UITLFullScreenDocumentView.h"
+#include "canvas/UITLViewItemsCache.h"
 #include "canvas/qt/UITLFullScreenWindow.h"
 #include "kernel/TLDocument.h"
 #include "kernel/TLItem.h"
@@ -145,6 +146,12 @@ TEST(PresentationScreen, ShownFullScreenZoomedWithTheMouseAndLeftWithEscape)
         item->setFinishDate(kD0 + r.finish * kDay);
         project->addChild(item);
     }
+    // One day: too narrow for its title at the fit zoom, so a footnote.
+    auto* review = new TLItem(document.getProjects()[1]);
+    review->setTitle("Review");
+    review->setStartDate(kD0 + 60 * kDay);
+    review->setFinishDate(kD0 + 60 * kDay);
+    document.getProjects()[1]->addChild(review);
 
     QWidget parent;
     parent.setWindowTitle("Plan");
@@ -163,6 +170,12 @@ TEST(PresentationScreen, ShownFullScreenZoomedWithTheMouseAndLeftWithEscape)
     UITLFullScreenDocumentView* view = window->documentView();
     ASSERT_TRUE(waitFor([&] { return view->zoom() > 1.0; })) << "fitted to the screen";
     const double fit = view->zoom();
+    ASSERT_TRUE(waitFor([&] { return !view->_itemsCache().footnotes().empty(); }));
+
+    // Its picture at the fit, the footnotes strip at the bottom.
+    pause(300);
+    const auto fitted = std::filesystem::current_path() / "presentation-fit.png";
+    ASSERT_EQ(std::system(("import -display " + server.display() + " -window root '" + fitted.string() + "'").c_str()), 0);
 
     // A move brings the panel; it fades in over a second.
     xdo("mousemove 300 300");
@@ -181,10 +194,11 @@ TEST(PresentationScreen, ShownFullScreenZoomedWithTheMouseAndLeftWithEscape)
     ASSERT_EQ(std::system(("import -display " + server.display() + " -window root '" + shot.string() + "'").c_str()), 0);
     QImage screen(QString::fromStdString(shot.string()));
     ASSERT_EQ(screen.size(), QSize(kWidth, kHeight));
-    // The pill of the panel, white, at the bottom centre; the canvas above.
+    // The pill of the panel, white, at the bottom centre above the
+    // footnotes strip; the canvas above.
     const TLRect panel = view->toolsPanel()->frame();
-    EXPECT_EQ(panel.y, kHeight - 53);
-    EXPECT_EQ(screen.pixelColor(kWidth / 2 - 12, kHeight - 53 + 12), QColor(Qt::white));
+    EXPECT_EQ(panel.y, kHeight - 53 - 60);
+    EXPECT_EQ(screen.pixelColor(kWidth / 2 - 12, kHeight - 53 - 60 + 12), QColor(Qt::white));
     int red = 0;
     for (int y = 0; y < kHeight; y += 2)
         for (int x = 0; x < kWidth; x += 2) {
