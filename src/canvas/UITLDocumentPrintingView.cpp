@@ -2,11 +2,8 @@
 
 #include "canvas/UITLFootenotesView.h"
 #include "canvas/UITLGridView.h"
-#include "canvas/UITLItemView.h"
-#include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLViewItemsCache.h"
-#include "kernel/TLItem.h"
 #include "kernel/TLProject.h"
 #include "platform/IDrawingSurface.h"
 
@@ -77,17 +74,10 @@ void UITLDocumentPrintingView::beginDocument()
 
 void UITLDocumentPrintingView::prepareFootnotes()
 {
-    UITLViewItemsCache& cache = _itemsCache();
-    for (const auto& row : projectViews())
-        for (const auto& line : row->lines())
-            for (const auto& bar : line->itemViews()) {
-                if (!bar || !bar->kernelItem())
-                    continue;
-                if (bar->isFootnote())
-                    cache.addFootnote(bar->kernelItem()->getID());
-                else
-                    cache.removeFootnote(bar->kernelItem()->getID());
-            }
+    // Every bar of every row, printed or not, in drawing order: a footnote
+    // at the print zoom joins the list, any other bar leaves it.
+    invalidateFootnotes();
+    updateFootnoteBookkeeping();
 }
 
 TLRect UITLDocumentPrintingView::rectForPage(int32_t /*page*/) const
@@ -99,6 +89,7 @@ void UITLDocumentPrintingView::drawRect(IDrawingSurface& surface, const TLRect& 
 {
     if (!kernelDocument())
         return;
+    updateFootnoteBookkeeping();
     const int32_t p = m_currentPrintPage;
     surface.saveState();
     if (p > static_cast<int32_t>(m_pages.size())) {
