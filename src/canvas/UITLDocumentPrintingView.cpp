@@ -1,9 +1,13 @@
 #include "canvas/UITLDocumentPrintingView.h"
 
+#include "canvas/TLDependencyBuilder.h"
+#include "canvas/UITLDependencyView.h"
 #include "canvas/UITLFootenotesView.h"
 #include "canvas/UITLGridView.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLViewItemsCache.h"
+#include "kernel/TLDocument.h"
+#include "kernel/TLItemsGraph.h"
 #include "kernel/TLProject.h"
 #include "platform/IDrawingSurface.h"
 
@@ -112,9 +116,29 @@ void UITLDocumentPrintingView::drawTimelinePage(IDrawingSurface& surface, UITLDo
         row->draw(surface);
         projects.push_back(row->kernelProject());
     }
+    drawConnectorsAmong(surface, projects);
     m_currentDrawingPage = nullptr;
     if (gridView())
         gridView()->drawTodayLine(surface, now());
+}
+
+void UITLDocumentPrintingView::drawConnectorsAmong(IDrawingSurface& surface, const std::vector<TLProject*>& projects)
+{
+    TLItemsGraph* graph = kernelDocument() ? kernelDocument()->getItemsGraph() : nullptr;
+    if (!graph)
+        return;
+    // A connector to a row on another page would point off the paper.
+    TLItemsGraph::ConnectionSet among;
+    graph->collectConnectionsAmong(among, projects);
+    for (const auto& [source, destination] : among) {
+        const TLItem* from = graph->findItem(source);
+        const TLItem* to = graph->findItem(destination);
+        if (!from || !to)
+            continue;
+        if (UITLDependencyView* connector =
+                dependencyBuilder().dependencyWithID(UITLDependencyView::makeIDFromItem(from, to)))
+            connector->draw(surface);
+    }
 }
 
 void UITLDocumentPrintingView::setFrameOrigin(const TLPoint& origin)

@@ -9,6 +9,8 @@
 #include "canvas/UITLDocumentPrintingPage.h"
 #include "canvas/UITLDrawableDocumentView.h"
 
+class TLProject;
+
 // The canvas that prints a document: the date range fitted to the paper's
 // width, the rows cut into pages between rows, the time scale on every page,
 // connectors only among a page's rows, and a last page of footnotes. The
@@ -76,6 +78,7 @@ private:
 
     double pageTop() const;
     void drawTimelinePage(IDrawingSurface& surface, UITLDocumentPrintingPage& page);
+    void drawConnectorsAmong(IDrawingSurface& surface, const std::vector<TLProject*>& projects);
 
     PaperHost m_paperHost;
     std::string m_printJobTitle;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "CanvasTestSupport.h"
+#include "canvas/TLDependencyBuilder.h"
+#include "canvas/UITLDependencyView.h"
 #include "canvas/UITLDocumentPrintingView.h"
 #include "canvas/UITLGridView.h"
+#include "kernel/TLItemsGraph.h"
 #include "platform/TLTextHelpers.h"
 #include "platform/testing/TLRecordingSurface.h"
 
@@ -121,6 +124,49 @@ TEST(Printing, RowsAreCutIntoPagesBetweenRows)
     // Nothing is left shifted after a page.
     EXPECT_EQ(view.currentDrawingPage(), nullptr);
     EXPECT_EQ(rows[2]->Parent2Global(rows[2]->frameRect()).y, third.y);
+}
+
+TEST(Printing, ConnectorsOnlyAmongThePagesRows)
+{
+    PrintFixture f;
+    TLItem* items[3];
+    const char* titles[] = {"Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 3; ++i)
+        items[i] = f.addItem(f.addProject(titles[i]), 2 + 20 * i, 15 + 20 * i);
+    f.document.getItemsGraph()->connect(items[0], items[1]);  // rows of page 1
+    f.document.getItemsGraph()->connect(items[1], items[2]);  // across the cut
+    auto& view = f.makePrintingView();
+    ASSERT_EQ(view.dependencyBuilder().connectors().size(), 2u);
+    // Connector strokes on a page: the line, in the connector's colour.
+    auto connectorsOn = [&view](int page) {
+        TLRecordingSurface surface;
+        view.setCurrentPrintPage(page);
+        view.drawRect(surface, view.rectForPage(page));
+        std::vector<TLRect> lines;
+        for (const auto& call : surface.callsOf(Kind::StrokePath))
+            for (const auto& c : view.dependencyBuilder().connectors())
+                if (call.path.lineWidth() == UITLDependencyView::kLineWidth && call.state.strokeColor == c->color()) {
+                    lines.push_back(call.path.bounds());
+                    break;
+                }
+        return lines;
+    };
+    const auto& rows = view.projectViews();
+    const TLRect third = rows[2]->Parent2Global(rows[2]->frameRect());
+
+    f.printing->setPaperSize(TLSize(842, third.maxY() + 1));
+    ASSERT_EQ(f.range().length, 1);
+    EXPECT_EQ(connectorsOn(1).size(), 2u);
+
+    f.printing->setPaperSize(TLSize(842, third.maxY()));
+    ASSERT_EQ(f.range().length, 2);
+    const auto one = connectorsOn(1);
+    ASSERT_EQ(one.size(), 1u);
+    // It runs from the first row down to the second, on the paper.
+    const TLRect second = rows[1]->Parent2Global(rows[1]->frameRect());
+    EXPECT_GE(one[0].y, rows[0]->Parent2Global(rows[0]->frameRect()).y);
+    EXPECT_LE(one[0].maxY(), second.maxY());
+    EXPECT_TRUE(connectorsOn(2).empty());
 }
 
 TEST(Printing, RowTallerThanAPageGetsAPageOfItsOwn)
