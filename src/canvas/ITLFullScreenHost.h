@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "platform/TLPoint.h"
 #include "platform/TLRect.h"
@@ -19,9 +18,6 @@ public:
     virtual void scrollPoint(TLPoint origin) = 0;
     // Where the pointer is, in view coordinates; none when unknown.
     virtual std::optional<TLPoint> pointerLocation() const = 0;
-    // The pointer over the view: a named image with its hot spot at its
-    // centre, or the arrow for an empty name.
-    virtual void setCursorImage(const std::string& imageName) = 0;
     // The tools panel or the restore button came, went, moved or changed
     // its look; the host brings its widgets in line.
     virtual void overlaysChanged() = 0;

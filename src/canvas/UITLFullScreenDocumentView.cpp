@@ -7,7 +7,9 @@
 #include "canvas/ITLFullScreenHost.h"
 #include "canvas/TLToolsView.h"
 #include "canvas/UITLViewItemsCache.h"
+#include "platform/ICursorArea.h"
 #include "platform/IDrawingSurface.h"
+#include "platform/IImageCatalogue.h"
 #include "platform/TLNotificationCenter.h"
 
 namespace {
@@ -352,9 +354,13 @@ void UITLFullScreenDocumentView::setCurrentState(TLFullScreenZoomState state)
 
 void UITLFullScreenDocumentView::refreshCursor()
 {
-    if (m_bIsCancelling || !m_fullScreenHost)
+    if (m_bIsCancelling || !m_cursorArea)
         return;
-    m_fullScreenHost->setCursorImage(imageForCursor());
+    const std::string name = imageForCursor();
+    const auto image = !name.empty() && services().images ? services().images->imageNamed(name) : std::nullopt;
+    m_cursorArea->resetCursorRect(boundsRect(), image ? TLCursor::image(name, TLPoint{image->size.width / 2,
+                                                                                       image->size.height / 2})
+                                                      : TLCursor::arrow());
 }
 
 void UITLFullScreenDocumentView::resetCursorRects()

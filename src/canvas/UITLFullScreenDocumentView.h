@@ -10,6 +10,7 @@
 #include "platform/TLObserverToken.h"
 #include "platform/TLPoint.h"
 
+class ICursorArea;
 class ITLFullScreenHost;
 class TLToolsView;
 
@@ -40,6 +41,8 @@ public:
 
     void setFullScreenHost(ITLFullScreenHost* host) { m_fullScreenHost = host; }
     ITLFullScreenHost* fullScreenHost() const { return m_fullScreenHost; }
+    // Where the pointer's shape goes; not owned.
+    void setCursorArea(ICursorArea* area) { m_cursorArea = area; }
 
     void fitDocument() override;
     void setZoom(float zoom) override;
@@ -97,6 +100,7 @@ private:
     void dropToolsPanel();
 
     ITLFullScreenHost* m_fullScreenHost = nullptr;
+    ICursorArea* m_cursorArea = nullptr;
     TLPoint m_mouseDownOrigin;
     TLPoint m_mouseDownLast;
     TLFullScreenZoomState m_currentState = TLFullScreenZoomIn;

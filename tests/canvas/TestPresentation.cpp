@@ -8,6 +8,7 @@
 #include "canvas/ITLFullScreenHost.h"
 #include "canvas/TLToolsView.h"
 #include "canvas/UITLFullScreenDocumentView.h"
+#include "platform/ICursorArea.h"
 #include "platform/testing/TLRecordingSurface.h"
 
 using namespace canvastest;
@@ -20,7 +21,6 @@ public:
     TLRect bounds{0, 0, 1000, 700};
     std::vector<TLPoint> scrolls;
     std::optional<TLPoint> pointer;
-    std::vector<std::string> cursors;
     int overlays = 0;
     int firstResponder = 0;
     int exits = 0;
@@ -28,16 +28,22 @@ public:
     TLRect foundationBounds() const override { return bounds; }
     void scrollPoint(TLPoint origin) override { scrolls.push_back(origin); }
     std::optional<TLPoint> pointerLocation() const override { return pointer; }
-    void setCursorImage(const std::string& name) override { cursors.push_back(name); }
     void overlaysChanged() override { ++overlays; }
     void makeFirstResponder() override { ++firstResponder; }
     void exitFullScreen() override { ++exits; }
+};
+
+class FakeCursorArea : public ICursorArea {
+public:
+    std::vector<TLCursor> cursors;
+    void resetCursorRect(const TLRect&, const TLCursor& cursor) override { cursors.push_back(cursor); }
 };
 
 // A 90-day document in a view whose visible width is 1000 points: it fits
 // at zoom (13500 + 173 - 173) / (1000 - 173), about 16.3.
 struct Presentation : Fixture {
     FakeFullScreenHost screen;
+    FakeCursorArea cursor;
     std::unique_ptr<UITLFullScreenDocumentView> view;
     TLItem* narrow = nullptr;
 
@@ -52,6 +58,9 @@ struct Presentation : Fixture {
         view = std::make_unique<UITLFullScreenDocumentView>(services(), TLRect(0, 0, 500, 300));
         view->setHost(&host);
         view->setFullScreenHost(&screen);
+        view->setCursorArea(&cursor);
+        for (const char* name : {"presentation_zoom_in", "presentation_zoom_out", "presentation_zoom_custom"})
+            images.add(name, {24, 24});
         view->setKernelDocument(&document);
         view->fitDocument();
         view->prepareUI();
@@ -170,18 +179,18 @@ TEST(PresentationZoom, CursorFollowsTheState)
 {
     Presentation f;
     f.view->setCurrentState(TLFullScreenZoomOut);
-    EXPECT_EQ(f.screen.cursors.back(), "presentation_zoom_out");
+    EXPECT_EQ(f.cursor.cursors.back(), TLCursor::image("presentation_zoom_out", TLPoint{12, 12}));
     f.view->setCurrentState(TLFullScreenZoomCustom);
-    EXPECT_EQ(f.screen.cursors.back(), "presentation_zoom_custom");
+    EXPECT_EQ(f.cursor.cursors.back().imageName, "presentation_zoom_custom");
     f.view->setCurrentState(TLFullScreenZoomIn);
-    EXPECT_EQ(f.screen.cursors.back(), "presentation_zoom_in");
+    EXPECT_EQ(f.cursor.cursors.back().imageName, "presentation_zoom_in");
     // Over the panel the arrow.
     f.view->mouseMoved({10, 10});
     ASSERT_NE(f.view->toolsPanel(), nullptr);
     const TLRect panel = f.view->toolsPanel()->frame();
     f.screen.pointer = TLPoint{panel.x + 50, panel.y + 20};
     f.view->refreshCursor();
-    EXPECT_EQ(f.screen.cursors.back(), "");
+    EXPECT_EQ(f.cursor.cursors.back(), TLCursor::arrow());
 }
 
 TEST(PresentationZoom, PanelButtonsZoomAndBoundZoomOutByTheFit)
@@ -394,10 +403,10 @@ TEST(PresentationLifecycle, EscWhileMinimizedLeavesAndFreezesTheCursor)
     EXPECT_EQ(f.view->toolsPanel(), nullptr);
     EXPECT_EQ(f.view->maximizeButton(), nullptr);
     EXPECT_EQ(changed, 0) << "posted later, on the main queue";
-    const std::size_t cursors = f.screen.cursors.size();
+    const std::size_t cursors = f.cursor.cursors.size();
     f.view->setCurrentState(TLFullScreenZoomOut);
     f.view->mouseMoved({40, 40});
-    EXPECT_EQ(f.screen.cursors.size(), cursors);
+    EXPECT_EQ(f.cursor.cursors.size(), cursors);
     f.view->close();  // a second leave does nothing more
     EXPECT_EQ(f.screen.exits, 1);
     f.view.reset();

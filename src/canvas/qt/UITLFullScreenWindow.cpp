@@ -36,12 +36,17 @@ UITLFullScreenWindow::UITLFullScreenWindow(const TLPlatformServices& services, c
                                            TLDocument* document, QWidget* parentWindow,
                                            std::function<void()> leftFullScreen)
     : QWidget(parentWindow, Qt::Window | Qt::FramelessWindowHint), m_images(images),
-      m_leftFullScreen(std::move(leftFullScreen))
+      m_leftFullScreen(std::move(leftFullScreen)),
+      m_cursorArea(images, [this](const QCursor& cursor) {
+          if (QWidget* canvas = canvasWidget())
+              canvas->setCursor(cursor);
+      })
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(parentWindow ? parentWindow->windowTitle() : QString());
     m_view = std::make_unique<UITLFullScreenDocumentView>(services, TLRect(0, 0, 500, 300));
     m_view->setFullScreenHost(this);
+    m_view->setCursorArea(&m_cursorArea);
     m_view->setKernelDocument(document);
     m_foundation = new UITLDrawableFoundationWidget(m_view.get(), images, this);
     m_foundation->setGeometry(rect());
@@ -109,20 +114,6 @@ std::optional<TLPoint> UITLFullScreenWindow::pointerLocation() const
         return std::nullopt;
     const QPoint p = canvas->mapFromGlobal(QCursor::pos());
     return TLPoint{static_cast<double>(p.x()), static_cast<double>(p.y())};
-}
-
-void UITLFullScreenWindow::setCursorImage(const std::string& imageName)
-{
-    QWidget* canvas = canvasWidget();
-    if (!canvas || imageName == m_cursorImage)
-        return;
-    m_cursorImage = imageName;
-    const QImage image = m_images && !imageName.empty() ? m_images->image(imageName) : QImage();
-    if (image.isNull()) {
-        canvas->setCursor(Qt::ArrowCursor);
-        return;
-    }
-    canvas->setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
 }
 
 void UITLFullScreenWindow::overlaysChanged()

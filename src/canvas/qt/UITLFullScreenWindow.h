@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "canvas/ITLFullScreenHost.h"
+#include "platform/qt/TLQtCursorArea.h"
 #include "platform/TLPlatformServices.h"
 
 class TLDocument;
@@ -41,7 +42,6 @@ public:
     TLRect foundationBounds() const override;
     void scrollPoint(TLPoint origin) override;
     std::optional<TLPoint> pointerLocation() const override;
-    void setCursorImage(const std::string& imageName) override;
     void overlaysChanged() override;
     void makeFirstResponder() override;
     void exitFullScreen() override;
@@ -62,7 +62,7 @@ private:
     QPointer<TLToolsViewWidget> m_panelWidget;
     QPointer<TLToolsButtonWidget> m_restoreWidget;
     std::function<void()> m_leftFullScreen;
-    std::string m_cursorImage;
+    TLQtCursorArea m_cursorArea;
     bool m_fitted = false;
     bool m_left = false;
 };
