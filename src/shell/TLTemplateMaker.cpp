@@ -62,7 +62,7 @@ const std::vector<Plan>& plans()
          {{"Venue", 22, {{"Shortlist venues", 0, 5}, {"Book venue", 6, 3}, {"Set-up", 45, 2}}},
           {"Program", 16, {{"Speakers", 4, 14}, {"Agenda", 19, 6}, {"Rehearsal", 44, 1}}},
           {"Guests", 6, {{"Invitations", 10, 4}, {"Registrations", 15, 25}, {"Event day", 47, 1}}}},
-         {{0, 0, 0, 1}, {0, 1, 2, 0}, {1, 1, 2, 0}, {0, 2, 2, 2}}},
+         {{0, 0, 0, 1}, {0, 1, 2, 0}, {1, 0, 1, 1}, {0, 2, 2, 2}}},
         {"Home Renovation.tvdtemplate", 63,
          {{"Preparation", 19, {{"Plans and permits", 0, 12}, {"Order materials", 10, 6}}},
           {"Building work", 3, {{"Demolition", 14, 4}, {"Electrics", 19, 7}, {"Plumbing", 19, 6}, {"Plastering", 27, 6}}},
@@ -108,11 +108,12 @@ std::unique_ptr<TLDocument> TLTemplateMaker::makeDocument(const std::string& nam
         project->setColor(AppDelegate::paletteColor(lane.colour));
         std::vector<TLItem*>& row = items.emplace_back();
         for (const Task& task : lane.tasks) {
+            // Dated before it joins, or the document would grow to its default dates.
             auto* item = new TLItem(project);
-            project->addChild(item);
             item->setStartDate(kTemplateStart + task.startDay * kDay);
             item->setFinishDate(kTemplateStart + (task.startDay + task.days) * kDay);
             item->setTitle(task.title);
+            project->addChild(item);
             row.push_back(item);
         }
     }
@@ -146,6 +147,8 @@ bool TLTemplateMaker::writeTemplates(const std::string& folder, std::string& err
         view.setPictureRenderer(&renderer);
         view.setKernelDocument(document.get());
         view.prepareUI();
+        // With no window around it, the view fits into its own frame.
+        view.setFrameSize(TLSize(1020, 762));
         view.fitDocument();
         std::unique_ptr<TLImage> preview = view.generatePreview();
         const std::string path = (std::filesystem::path(folder) / name).string();
