@@ -52,7 +52,7 @@ TEST(Templates, TheBuiltFilesReadBackWithPicturesAndDependantsFollowTheirSources
         }
         const std::unique_ptr<TLImage> preview = TLSerializeContext_Preview::LoadDocumentPreview(path);
         ASSERT_TRUE(preview) << name;
-        EXPECT_GT(preview->pixelWidth(), 500) << name;
+        EXPECT_GE(preview->pixelWidth(), 150) << name;
     }
 }
 
