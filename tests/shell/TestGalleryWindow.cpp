@@ -235,8 +235,9 @@ TEST(GalleryWindow, RecentsListOnlyFilesThatAreThereInTheirOrder)
     const std::string older = writeDocument(folder.file("Older.tvd"), today());
     const std::string gone = writeDocument(folder.file("Gone.tvd"), today());
     std::filesystem::create_directories(folder.path / "Folder.tvd");
+    ASSERT_EQ(::mkfifo(folder.file("Pipe.tvd").c_str(), 0600), 0);
     const std::string newer = writeDocument(folder.file("Newer.tvd"), today());
-    for (const std::string& path : {older, gone, folder.file("Folder.tvd"), newer})
+    for (const std::string& path : {older, gone, folder.file("Folder.tvd"), folder.file("Pipe.tvd"), newer})
         shell.recents.noteNewRecentDocument(path);
     std::filesystem::remove(gone);
     TLGalleryWindow* window = openStartWindow(shell, folder.path / "none");
