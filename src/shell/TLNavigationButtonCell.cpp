@@ -27,6 +27,10 @@ void TLNavigationButtonCell::drawTitle(QPainter& painter, const QString& title, 
     const QFont font = TLQtFonts::fontFor(TLFont("Helvetica", 13));
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const QString shown = QFontMetricsF(font).elidedText(title, Qt::ElideMiddle, band.width() - 6);
-    painter.drawText(band, Qt::AlignHCenter | Qt::AlignVCenter, shown);
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(title, Qt::ElideMiddle, band.width() - 6);
+    // On a baseline that keeps descenders clear of the tile's border line.
+    const double x = band.x() + (band.width() - metrics.horizontalAdvance(shown)) / 2.0;
+    const double baseline = band.bottom() - 1.0 - metrics.descent();
+    painter.drawText(QPointF(x, baseline), shown);
 }
