@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the canvas control images at 1x and 2x as PNG files.
+"""Draws the control images at 1x and 2x as PNG files.
 
 Run from anywhere: python3 make_images.py [output folder]. The shapes are
 described as signed distance functions in point units, so both scales come
@@ -15,6 +15,7 @@ BLUE = (30, 175, 247)
 DARK = (24, 132, 186)
 GREY = (150, 150, 150)
 WHITE = (255, 255, 255)
+SLATE = (62, 62, 65)
 
 
 def d_circle(cx, cy, r):
@@ -167,8 +168,30 @@ def connection_cursor():
     ]
 
 
+def slider_pin():
+    # A range end of the zoom slider: an upright knob over the track's centre.
+    w, h = 16.0, 30.0
+    return w, h, [
+        (d_box(3.6, 6.6, 12.4, 23.4, 3.6), GREY, 1.0),
+        (d_box(4.6, 7.6, 11.4, 22.4, 2.6), WHITE, 1.0),
+        (d_segment(8.0, 11.0, 8.0, 19.0, 1.4), SLATE, 1.0),
+    ]
+
+
+def slider_focus():
+    # The centre of the zoom slider's range: a round knob with a blue core.
+    w, h = 16.0, 30.0
+    c = h / 2
+    return w, h, [
+        (d_circle(8.0, c, 6.6), GREY, 1.0),
+        (d_circle(8.0, c, 5.6), WHITE, 1.0),
+        (d_circle(8.0, c, 3.0), BLUE, 1.0),
+    ]
+
+
 IMAGES = {"floating_plus": floating_plus, "connector_icon": connector_icon, "resize": resize,
-          "connector_destroy": connector_destroy, "connection_cursor": connection_cursor}
+          "connector_destroy": connector_destroy, "connection_cursor": connection_cursor,
+          "slider_pin": slider_pin, "slider_focus": slider_focus}
 
 
 def main():

@@ -355,8 +355,12 @@ void UITLGridView::draw(IDrawingSurface& surface, const TLRect* dirty)
             const double wholeDays = static_cast<double>((next - cur) / kSecondsPerDay);
             const TLRect stripe(dateToOffset(cur), m.gridPeriodHeight, m.itemPeriodWidth * wholeDays, stripeHeight);
             const TLRect viewStripe = Local2Global(stripe);
+            // Only the part in the area being drawn: a stripe runs the whole
+            // canvas height, and filling many of them costs far more than
+            // what shows.
             if (meetsDirty(viewStripe))
-                (index % 2 == 0 ? *m_bpGrid : *m_bpGrid2nd).appendRect(viewStripe);
+                (index % 2 == 0 ? *m_bpGrid : *m_bpGrid2nd)
+                    .appendRect(m_dirty ? viewStripe.intersectionWith(*m_dirty) : viewStripe);
             cur = next;
             if (!(next < *last))
                 break;

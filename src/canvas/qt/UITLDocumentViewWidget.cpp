@@ -5,6 +5,7 @@
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "canvas/UITLDrawableDocumentView.h"
 #include "platform/qt/TLQtSurface.h"
@@ -92,4 +93,19 @@ bool UITLDocumentViewWidget::event(QEvent* event)
         }
     }
     return QWidget::event(event);
+}
+
+void UITLDocumentViewWidget::wheelEvent(QWheelEvent* event)
+{
+    // Without Ctrl the scroll view scrolls.
+    if (!m_view || !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    // One notch (120 units) is a tenth of the zoom, as a small pinch would be.
+    const QPoint delta = event->angleDelta();
+    const int units = delta.y() != 0 ? delta.y() : delta.x();
+    if (units != 0)
+        m_view->magnifyWithEvent(units / 120.0 * 0.1);
+    event->accept();
 }

@@ -9,7 +9,7 @@ class UITLDrawableDocumentView;
 
 // The platform view of a canvas: a widget (y down, like the canvas) that
 // hands painting, resizing and pinches to the canvas view and carries out
-// its requests for size and display.
+// its requests for size and display. Ctrl with the wheel zooms like a pinch.
 class UITLDocumentViewWidget : public QWidget, public ITLDocumentViewHost {
 public:
     UITLDocumentViewWidget(UITLDrawableDocumentView* view, const TLQtImageCatalogue* images, QWidget* parent = nullptr);
@@ -26,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     UITLDrawableDocumentView* m_view;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QImage>
 #include <QPainterPath>
@@ -219,10 +220,55 @@ void TLQtSurface::strokeRect(const TLRect& rect)
     strokePath(path);
 }
 
+namespace {
+
+// The rectangles, in device pixels, of a path made only of axis-aligned
+// rectangles that share no pixel column (the time scale's stripes); empty
+// for any other path. Rectangles meeting in one pixel would each blend
+// their share of it, where the path covers it once.
+std::vector<QRectF> separateRects(const TLPath& path, const QTransform& transform)
+{
+    if (transform.type() > QTransform::TxScale)
+        return {};
+    std::vector<QRectF> rects;
+    const auto& e = path.elements();
+    using Kind = TLPath::ElementKind;
+    std::size_t i = 0;
+    while (i < e.size()) {
+        if (i + 4 >= e.size() || e[i].kind != Kind::MoveTo || e[i + 1].kind != Kind::LineTo ||
+            e[i + 2].kind != Kind::LineTo || e[i + 3].kind != Kind::LineTo || e[i + 4].kind != Kind::Close)
+            return {};
+        const TLPoint a = e[i].point, b = e[i + 1].point, c = e[i + 2].point, d = e[i + 3].point;
+        if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x)
+            return {};
+        rects.push_back(transform.mapRect(QRectF(QPointF(a.x, a.y), QPointF(c.x, c.y)).normalized()));
+        i += 5;
+    }
+    std::sort(rects.begin(), rects.end(), [](const QRectF& l, const QRectF& r) { return l.left() < r.left(); });
+    for (std::size_t k = 1; k < rects.size(); ++k)
+        if (std::floor(rects[k].left()) < std::ceil(rects[k - 1].right()))
+            return {};
+    return rects;
+}
+
+}  // namespace
+
 void TLQtSurface::fillPath(const TLPath& path)
 {
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
     paintShadow(qp.boundingRect(), [&qp](QPainter& p) { p.fillPath(qp, Qt::black); });
+    // Separate rectangles fill the same pixels one by one, and Qt fills a
+    // rectangle several times faster than a path of many of them.
+    const std::vector<QRectF> rects = separateRects(path, m_painter.transform());
+    if (rects.size() > 1) {
+        const QColor fill = toQColor(m_state.fill);
+        m_painter.save();
+        m_painter.resetTransform();
+        for (const QRectF& r : rects)
+            m_painter.fillRect(r, fill);
+        m_painter.restore();
+        return;
+    }
     m_painter.fillPath(qp, toQColor(m_state.fill));
 }
 

@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPainterPath>
 
 #include "QtTestSupport.h"
 #include "platform/qt/TLQtSurface.h"
@@ -136,6 +140,48 @@ TEST_F(QtSurface, CopyModeReplacesOpacity)
     painter.end();
     EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
     EXPECT_EQ(image.pixelColor(15, 5).alpha(), 255);
+}
+
+// Rectangles apart are filled one by one; the result must be the path's own
+// fill, also at fractional edges and with a translucent colour, and
+// rectangles meeting or overlapping must still be covered once.
+TEST_F(QtSurface, PathOfRectanglesFillsLikeThePath)
+{
+    struct Case {
+        std::vector<TLRect> rects;
+    } cases[] = {
+        {{{10.3, 5.5, 12.85, 60}, {36.0, 5.5, 12.85, 60}, {61.7, 5.5, 12.85, 60}}},  // apart
+        {{{10.3, 5.5, 12.85, 60}, {23.15, 5.5, 12.85, 60}}},                        // meeting
+        {{{10.0, 10.0, 40.0, 40.0}, {30.0, 20.0, 40.0, 40.0}}},  // overlapping
+    };
+    for (const Case& c : cases) {
+        TLPath path;
+        for (const TLRect& r : c.rects)
+            path.appendRect(r);
+        const QImage ours = paint(100, 80, [&](TLQtSurface& s) {
+            s.setFillColor(TLDrawColor::rgb(0.2, 0.4, 0.8, 0.6));
+            s.fillPath(path);
+        });
+        QImage expected = whiteImage(100, 80);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath qp;
+            qp.setFillRule(Qt::WindingFill);
+            for (const TLRect& r : c.rects)
+                qp.addRect(QRectF(r.x, r.y, r.width, r.height));
+            painter.fillPath(qp, QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.6f));
+        }
+        int worst = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QColor a = ours.pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        EXPECT_LE(worst, 1) << c.rects.size() << " rectangles from x " << c.rects[0].x;
+    }
 }
 
 }  // namespace
