@@ -336,12 +336,14 @@ void UITLWindowController::buildMenus(QMenuBar* bar)
                 [this] { onShowHideFloatingPanel(); });
     addMenuItem(view, "onFullScreen", "S_MENU_PRESENTATION", QKeySequence(Qt::Key_F11), [this] { onFullScreen(); });
 
+    const qsizetype menus = bar->actions().size();
     m_application.addHelpMenu(bar);
-    QMenu* help = bar->actions().isEmpty() ? nullptr : bar->actions().back()->menu();
-    if (help) {
+    QMenu* help = bar->actions().size() > menus ? bar->actions().back()->menu() : nullptr;
+    if (help)
         help->addSeparator();
-        addMenuItem(help, "onFeedback", "S_MENU_FEEDBACK", QKeySequence(), [this] { onFeedback(); });
-    }
+    else
+        help = bar->addMenu(QStringLiteral("S_MENU_HELP"));
+    addMenuItem(help, "onFeedback", "S_MENU_FEEDBACK", QKeySequence(), [this] { onFeedback(); });
     // Menus re-check their entries as they open, whatever changed since.
     for (QAction* top : bar->actions()) {
         if (QMenu* menu = top->menu())
@@ -455,7 +457,6 @@ bool UITLWindowController::validateToolbarItem(QAction* item)
 
 void UITLWindowController::validate()
 {
-    m_validationPending = false;
     for (const auto& [identifier, item] : m_toolbarItems)
         item->setEnabled(validateToolbarItem(item));
     for (const auto& [action, item] : m_menuItems)
@@ -470,8 +471,10 @@ void UITLWindowController::scheduleValidation()
     m_validationPending = true;
     const std::weak_ptr<void> alive = m_lifetime.watch();
     QTimer::singleShot(0, m_window.get(), [this, alive] {
-        if (!alive.expired() && m_validationPending)
-            validate();
+        if (alive.expired())
+            return;
+        m_validationPending = false;
+        validate();
     });
 }
 
@@ -479,10 +482,12 @@ void UITLWindowController::scheduleValidation()
 
 void UITLWindowController::onNewProject()
 {
-    TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
-    UITLProjectView* row = makeNewProject();
-    if (ITLDnDController* gestures = documentView->dndController())
-        gestures->setOperatingObject(row);
+    {
+        TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
+        UITLProjectView* row = makeNewProject();
+        if (ITLDnDController* gestures = documentView->dndController())
+            gestures->setOperatingObject(row);
+    }
     validate();
 }
 
@@ -500,8 +505,10 @@ UITLProjectView* UITLWindowController::makeNewProject()
 
 void UITLWindowController::onInsertItem()
 {
-    TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
-    documentView->onNewItem(selectedProjectRow());
+    {
+        TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
+        documentView->onNewItem(selectedProjectRow());
+    }
     validate();
 }
 
