@@ -11,6 +11,7 @@
 class IDrawingSurface;
 class TLItem;
 class UITLDependencyDestroyDot;
+class UITLDrawableDocumentView;
 class UITLItemView;
 
 // One dependency drawn from the right end of its source bar to the left end
@@ -73,4 +74,8 @@ private:
     std::weak_ptr<UITLItemView> m_toItem;
     std::unique_ptr<UITLDependencyDestroyDot> m_destroyDot;
     std::string m_id;
+    // The same bars and the canvas, read only while the weak links live.
+    const UITLItemView* m_from;
+    const UITLItemView* m_to;
+    const UITLDrawableDocumentView* m_view;
 };
