@@ -153,11 +153,15 @@ def main():
             with zipfile.ZipFile(target) as archive:
                 check(sorted(archive.namelist()) == ["metadata", "preview"], "entries: %r" % archive.namelist())
                 text = archive.read("metadata").decode()
-            titles = [t for t in ("New item", "New project") if t in text]
-            check(titles == ["New item", "New project"], "titles read back: %r" % titles)
             document = json.loads(text)
-            check(text.count('"New project"') == 1, "one titled project expected")
-            check(isinstance(document, dict), "metadata is not an object")
+            projects = document.get("ProjectsArray", [])
+            # The new document's project with its item, and the one added
+            # with the toolbar, undone and redone.
+            check(len(projects) == 2, "%d projects read back, 2 expected" % len(projects))
+            if projects:
+                check(projects[0].get("Title") == "New project", "first project: %r" % projects[0].get("Title"))
+                items = [i.get("Title") for i in projects[0].get("ItemsArray", [])]
+                check(items == ["New item"], "items read back: %r" % items)
     finally:
         if app and app.poll() is None:
             app.kill()

@@ -484,3 +484,25 @@ TEST(DocumentWindow, TheFrameIsKeptForTheNextWindow)
     UITLWindowController* b = shell.delegate->newDocument();
     EXPECT_EQ(b->window()->size(), QSize(900, 610));
 }
+
+TEST(DocumentWindow, ANewWindowEndsTheOthersPresentationAndPresentingDisablesTheMenus)
+{
+    Shell shell;
+    UITLWindowController* a = shell.delegate->newDocument();
+    auto* presentation = new QWidget;
+    presentation->setAttribute(Qt::WA_DeleteOnClose);
+    presentation->show();
+    QPointer<QWidget> alive(presentation);
+    a->setFullScreenView(presentation);
+    a->validate();
+    EXPECT_FALSE(a->menuItem("saveDocument")->isEnabled());
+    EXPECT_TRUE(a->toolbarItem(UITLWindowController::kNewProjectToolbar)->isEnabled());
+
+    UITLWindowController* b = shell.delegate->newDocument();
+    QApplication::processEvents();
+    EXPECT_EQ(a->fullScreenView(), nullptr);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    a->validate();
+    EXPECT_TRUE(a->menuItem("saveDocument")->isEnabled());
+    EXPECT_EQ(b->fullScreenView(), nullptr);
+}
