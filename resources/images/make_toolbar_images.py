@@ -57,12 +57,13 @@ def dependency():
 
 
 def arrow(mirror):
+    # A curved arrow: over the top from right to left, its head pointing down.
     def mx(x):
         return S - x if mirror else x
-    arc = d_minus(d_ring(12.0, 13.5, 6.5, 1.8), d_box(mx(12.0) - 7.0 if not mirror else mx(12.0) - 0.0, 0.0,
-                                                          mx(12.0) + 0.0 if not mirror else mx(12.0) + 7.0, 13.5))
-    head = d_union(d_segment(mx(5.0), 4.0, mx(5.0), 10.0, 1.8), d_segment(mx(5.0), 10.0, mx(11.0), 10.0, 1.8))
-    return S, S, [(d_union(arc, d_segment(mx(5.5), 13.5, mx(5.5), 9.5, 1.8), head), SLATE, 1.0)]
+    top_half = d_minus(d_ring(12.0, 13.0, 6.5, 1.9), d_box(0.0, 13.0, S, S))
+    tail = d_segment(mx(18.5), 13.0, mx(18.5), 18.5, 1.9)
+    head = d_union(d_segment(mx(5.5), 16.2, mx(2.2), 11.6, 1.9), d_segment(mx(5.5), 16.2, mx(8.8), 11.6, 1.9))
+    return S, S, [(d_union(top_half, tail, head), SLATE, 1.0)]
 
 
 def undo():
