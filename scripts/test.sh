@@ -19,6 +19,11 @@ if [ "${CI:-}" = "true" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 
+  # Optimised builds meet warnings the default build never sees; building
+  # the model and the canvas once at -O3 keeps -Werror honest there.
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_BENCH=OFF
+  cmake --build build-release -j "$jobs" --target tavrel_kernel tavrel_canvas
+
   if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh
   fi

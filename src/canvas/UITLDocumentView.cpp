@@ -432,6 +432,7 @@ void UITLDocumentView::pushSuccessorsOf(UITLItemView* itemView)
         // A start refused by the date window leaves the length alone too.
         if (successor->startDate() == newStart)
             successor->setFinishDate(TLCanvasNumbers::addSeconds(newStart, oldFinish - oldStart));
+        invalidateFootnotes();
         UITLItemsLine* line = lineOf(successor.get());
         if (UITLProjectView* row = rowOfLine(line))
             row->applyLine(line, successor);
@@ -691,6 +692,13 @@ void UITLDocumentView::afterUndoOrRedo(ITLUndoCommand* command, bool undone)
     closeEditField();
     switch (command->getKind()) {
     case TLUndoCommandKind_Item:
+        // The bar's dates changed under it: the drawing's indices by date
+        // must not keep its old place, and the old place needs repainting.
+        if (dynamic_cast<TLItem*>(command->getTarget())) {
+            invalidateFootnotes();
+            redraw();
+        }
+        break;
     case TLUndoCommandKind_Document:
         break;
     case TLUndoCommandKind_Project:
