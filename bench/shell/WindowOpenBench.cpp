@@ -138,6 +138,7 @@ void BM_OpenIntoWindowToFirstFrame(benchmark::State& state)
         TLSerializeContext context;
         context.loadFromFile(path, document.get());
         auto* controller = new UITLWindowController(*shell.delegate, std::move(document), path);
+
         PaintCounter counter;
         QWidget* canvas = controller->documentScroll()->documentWidget();
         canvas->installEventFilter(&counter);
@@ -148,7 +149,10 @@ void BM_OpenIntoWindowToFirstFrame(benchmark::State& state)
         canvas->removeEventFilter(&counter);
         controller->window()->hide();
         shell.windows.removeWindow(controller);
-        QApplication::processEvents();
+        // The window and its document go now, not inside the next timing.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
