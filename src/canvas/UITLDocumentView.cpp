@@ -9,6 +9,7 @@
 #include "canvas/ITLEditController.h"
 #include "canvas/TLCanvasNumbers.h"
 #include "canvas/TLDependencyBuilder.h"
+#include "canvas/TLEditController.h"
 #include "canvas/UITLActionButton.h"
 #include "canvas/UITLDependencyView.h"
 #include "canvas/UITLItemView.h"
@@ -65,7 +66,7 @@ TLProject* projectOf(const TLItem* item)
 }  // namespace
 
 UITLDocumentView::UITLDocumentView(const TLPlatformServices& services, const TLRect& frame)
-    : UITLDrawableDocumentView(services, frame)
+    : UITLDrawableDocumentView(services, frame), _editController(std::make_unique<TLEditController>(this))
 {
     if (services.notifications)
         m_superOperationObserver = services.notifications->addObserver(

@@ -8,7 +8,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "canvas/ITLEditController.h"
 #include "canvas/UITLDocumentView.h"
+#include "canvas/qt/TLQtTextFieldHost.h"
 #include "platform/qt/TLQtCursorArea.h"
 
 namespace {
@@ -24,14 +26,19 @@ UITLEditingDocumentViewWidget::UITLEditingDocumentViewWidget(UITLDocumentView* v
 {
     setFocusPolicy(Qt::ClickFocus);
     m_cursorArea = std::make_unique<TLQtCursorArea>(images, [this](const QCursor& cursor) { setCursor(cursor); });
+    m_textFields = std::make_unique<TLQtTextFieldHost>(this);
     if (m_editing)
         m_editing->setCursorArea(m_cursorArea.get());
+    if (m_editing && m_editing->editController())
+        m_editing->editController()->setFieldHost(m_textFields.get());
 }
 
 UITLEditingDocumentViewWidget::~UITLEditingDocumentViewWidget()
 {
     if (m_editing)
         m_editing->setCursorArea(nullptr);
+    if (m_editing && m_editing->editController())
+        m_editing->editController()->setFieldHost(nullptr);
 }
 
 void UITLEditingDocumentViewWidget::scrollToPoint(TLPoint origin)

@@ -5,6 +5,7 @@
 #include "canvas/qt/UITLDocumentViewWidget.h"
 
 class TLQtCursorArea;
+class TLQtTextFieldHost;
 class UITLDocumentView;
 
 // The platform view of the editing canvas: besides painting and sizing it
@@ -35,4 +36,5 @@ private:
 
     UITLDocumentView* m_editing;
     std::unique_ptr<TLQtCursorArea> m_cursorArea;
+    std::unique_ptr<TLQtTextFieldHost> m_textFields;
 };
