@@ -20,6 +20,7 @@
 #include "Serialization/TLImage.h"
 #include "Serialization/TLSerializeContext.h"
 #include "canvas/ITLDnDController.h"
+#include "canvas/ITLEditController.h"
 #include "canvas/ITouchable.h"
 #include "canvas/UITLDocumentView.h"
 #include "canvas/UITLItemView.h"
@@ -500,6 +501,8 @@ UITLProjectView* UITLWindowController::makeNewProject()
     documentView->pushProjectView(row);
     documentView->updateDocumentSize();
     documentView->redraw();
+    if (ITLEditController* editor = documentView->editController())
+        editor->editProjectTitle(row->titleView());
     return row.get();
 }
 
@@ -535,6 +538,8 @@ void UITLWindowController::onUndo()
 {
     m_isInUndo = true;
     validate();
+    if (ITLEditController* editor = documentView->editController())
+        editor->commitBeforeUndoRedo();
     _kernelDocument->getUndoManager()->undo();
     documentView->redraw();
     m_isInUndo = false;
@@ -545,6 +550,8 @@ void UITLWindowController::onRedo()
 {
     m_isInUndo = true;
     validate();
+    if (ITLEditController* editor = documentView->editController())
+        editor->commitBeforeUndoRedo();
     _kernelDocument->getUndoManager()->redo();
     documentView->redraw();
     m_isInUndo = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Starts tavrel on an X server of its own and works on one document as a
-user does: New Document, a project added with the toolbar, undo and redo
-from the toolbar, Ctrl+S into the save panel, close, reopen from Open
+user does: New Document, a project added with the toolbar and its title
+typed in place, undo and redo of the title from the toolbar, Ctrl+S into the save panel, close, reopen from Open
 Recent, Quit. Then the saved file is checked with unzip -t and read back.
 Screenshots of each step are left in --out."""
 
@@ -88,6 +88,10 @@ def main():
         xdotool("click", "1")
         modified = wait_until(lambda: visible("^Untitled\\*$"), 5)
         check(modified, "New Project on the toolbar did not change the document")
+        # The new row's title is open for typing.
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "type", "--delay", "30", "Launch plan"], env=env)
+        subprocess.run(["xdotool", "key", "Return"], env=env)
         time.sleep(0.5)
         screenshot("docflow-2-project-added.png")
         # Undo and Redo from the toolbar (fourth and fifth entries).
@@ -156,8 +160,10 @@ def main():
             document = json.loads(text)
             projects = document.get("ProjectsArray", [])
             # The new document's project with its item, and the one added
-            # with the toolbar, undone and redone.
+            # with the toolbar, its title undone and redone.
             check(len(projects) == 2, "%d projects read back, 2 expected" % len(projects))
+            if len(projects) == 2:
+                check(projects[1].get("Title") == "Launch plan", "added project: %r" % projects[1].get("Title"))
             if projects:
                 check(projects[0].get("Title") == "New project", "first project: %r" % projects[0].get("Title"))
                 items = [i.get("Title") for i in projects[0].get("ItemsArray", [])]

@@ -18,6 +18,8 @@
 
 #include "../Serialization/FaultyFileOperations.h"
 #include "canvas/ITLDnDController.h"
+#include "canvas/ITLEditController.h"
+#include "canvas/UITLProjectTitleView.h"
 #include "canvas/UITLDocumentView.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
@@ -149,6 +151,12 @@ TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
 
     controller->onNewProject();
     EXPECT_EQ(controller->document_View()->projectViews().size(), rows + 1);
+    // The new bottom row's title is open for typing; the row is one undo step.
+    ITLEditController* editor = controller->document_View()->editController();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isEditing());
+    EXPECT_EQ(editor->operatingObject(), controller->document_View()->projectViews().back()->titleView());
+    EXPECT_EQ(controller->kernelDocument()->getUndoManager()->getStepCount(), 1);
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_TRUE(undoMenu->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
