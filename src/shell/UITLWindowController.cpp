@@ -27,6 +27,8 @@
 #include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/qt/TLQtPictureRenderer.h"
+#include "canvas/qt/TLQtPrintOperation.h"
+#include "canvas/qt/UITLFullScreenWindow.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLDocument.h"
 #include "kernel/TLProject.h"
@@ -112,7 +114,10 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
 
 UITLWindowController::~UITLWindowController()
 {
+    // The presentation shows this window's document: it goes first.
+    QPointer<QWidget> presentation = _fullScreenView;
     closePresentationMode();
+    delete presentation.data();
     QObject::disconnect(m_clipboardConnection);
     m_superOperationObserver = {};
     m_openDialogObserver = {};
@@ -566,20 +571,41 @@ void UITLWindowController::onFeedback()
 
 void UITLWindowController::print()
 {
-    // Printing and its page view belong to the printing part of the program.
+    // The job is named after the window; the paper, margins and fit to
+    // width are the print operation's own, whatever the last job used.
+    const std::string title = m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString();
+    TLQtPrintOperation operation(m_application.services().canvas, m_application.services().images,
+                                 _kernelDocument.get(), static_cast<float>(documentView->zoom()), title);
+    operation.runWithDialog(m_window.get());
 }
 
 void UITLWindowController::onFullScreen()
 {
-    // The presentation view is made by the presentation part of the program,
-    // which hands it over with setFullScreenView.
+    if (_fullScreenView)
+        return;
+    const std::weak_ptr<void> alive = m_lifetime.watch();
+    _fullScreenView = UITLFullScreenWindow::enterFullScreen(
+        m_application.services().canvas, m_application.services().images, _kernelDocument.get(), m_window.get(),
+        [this, alive] {
+            if (alive.expired())
+                return;
+            _fullScreenView = nullptr;
+            scheduleValidation();
+        });
+    validate();
 }
 
 void UITLWindowController::closePresentationMode()
 {
-    if (QWidget* view = _fullScreenView.data())
+    QWidget* view = _fullScreenView.data();
+    if (!view)
+        return;
+    if (auto* presentation = dynamic_cast<UITLFullScreenWindow*>(view))
+        presentation->closePresentation();
+    else
         view->close();
     _fullScreenView = nullptr;
+    scheduleValidation();
 }
 
 void UITLWindowController::onShowHideFloatingPanel()

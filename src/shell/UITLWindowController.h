@@ -105,8 +105,8 @@ public:
     // in one go cost one pass.
     void scheduleValidation();
 
-    // Commands. Those whose work belongs to other parts of the program do
-    // nothing until those parts are handed to the window.
+    // Commands. Those whose work belongs to parts of the program not yet
+    // built (backlog sheet, side panel, copy and paste) do nothing.
     void onNewProject();
     UITLProjectView* makeNewProject();
     void onInsertItem();
@@ -125,9 +125,8 @@ public:
     void onSuperOperationChanged();
     bool isInUndo() const { return m_isInUndo; }
 
-    // What later parts of the program hand to the window: the running
-    // presentation view, the open backlog sheet, and the side panel's
-    // visibility with its toggle.
+    // The running presentation window (set by onFullScreen), and the open
+    // backlog sheet, which its own part of the program hands over.
     void setFullScreenView(QWidget* view) { _fullScreenView = view; scheduleValidation(); }
     QWidget* fullScreenView() const { return _fullScreenView.data(); }
     void setBacklogSheetWindow(QWidget* sheet) { backlogSheetWindow = sheet; scheduleValidation(); }

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "../Serialization/FaultyFileOperations.h"
@@ -513,4 +514,50 @@ TEST(DocumentWindow, ANewWindowEndsTheOthersPresentationAndPresentingDisablesThe
     a->validate();
     EXPECT_TRUE(a->menuItem("saveDocument")->isEnabled());
     EXPECT_EQ(b->fullScreenView(), nullptr);
+}
+
+TEST(DocumentWindow, PresentingFromTheWindowAndLeavingWhenTheWindowGoes)
+{
+    Shell shell;
+    UITLWindowController* controller = shell.delegate->newDocument();
+    controller->onFullScreen();
+    QPointer<QWidget> presentation = controller->fullScreenView();
+    ASSERT_FALSE(presentation.isNull());
+    EXPECT_TRUE(presentation->isVisible());
+    controller->validate();
+    EXPECT_FALSE(controller->menuItem("onFullScreen")->isEnabled());
+    // A second press does nothing.
+    controller->onFullScreen();
+    EXPECT_EQ(controller->fullScreenView(), presentation.data());
+
+    controller->closePresentationMode();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(presentation.isNull());
+    EXPECT_EQ(controller->fullScreenView(), nullptr);
+
+    // A window that goes while presenting takes its presentation with it.
+    controller->onFullScreen();
+    presentation = controller->fullScreenView();
+    ASSERT_FALSE(presentation.isNull());
+    shell.windows.removeWindow(controller);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(presentation.isNull());
+}
+
+TEST(DocumentWindow, PrintRunsThePrintDialogOnTheWindow)
+{
+    Shell shell;
+    UITLWindowController* controller = shell.delegate->newDocument();
+    controller->showWindow();
+    QString seen;
+    QTimer::singleShot(200, [&seen] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            seen = dialog->metaObject()->className();
+            dialog->close();
+        }
+    });
+    controller->print();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Print"))) << seen.toStdString();
 }
