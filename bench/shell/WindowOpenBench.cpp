@@ -1,7 +1,8 @@
 // Opening a saved document of 100 projects x 100 items: the plain open
-// (read and build the model) and the open into a document window up to its
-// first painted frame, in the same run, under the offscreen platform. The
-// window should add little more than the canvas layout and one redraw.
+// (read and build the model), the open with the canvas laid out and drawn
+// once at the window's canvas size (the window's floor), and the open into
+// a document window up to its first painted frame, in the same run, under
+// the offscreen platform.
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +15,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QWidget>
 
 #include "Serialization/TLSerializeContext.h"
+#include "canvas/ITLDocumentViewHost.h"
+#include "canvas/UITLDocumentView.h"
 #include "canvas/qt/UITLDocumentViewWidget.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLDocument.h"
@@ -29,6 +34,7 @@
 #include "platform/TLRecentDocuments.h"
 #include "platform/TLSystemClock.h"
 #include "platform/qt/TLQtImageCatalogue.h"
+#include "platform/qt/TLQtSurface.h"
 #include "platform/qt/TLQtTextMeasurer.h"
 #include "platform/testing/TLFakeAlerts.h"
 #include "platform/testing/TLFakeFileDialogs.h"
@@ -122,12 +128,65 @@ void BM_PlainOpen(benchmark::State& state)
 {
     const std::string path = largeDocumentPath();
     for (auto _ : state) {
-        TLDocument document;
+        auto document = std::make_unique<TLDocument>();
         TLSerializeContext context;
-        benchmark::DoNotOptimize(context.loadFromFile(path, &document));
+        benchmark::DoNotOptimize(context.loadFromFile(path, document.get()));
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PlainOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of the window: the same open, the canvas laid out at the
+// window's canvas size and drawn once into a picture, with no widgets.
+class CanvasHost : public ITLDocumentViewHost {
+public:
+    static constexpr double kWidth = 1100;
+    static constexpr double kHeight = 586;
+    TLRect visibleRect() const override { return TLRect(0, 0, kWidth, kHeight); }
+    TLRect superviewFrame() const override { return TLRect(0, 0, kWidth, kHeight); }
+    void setNeedsDisplay(const TLRect&) override {}
+    void frameSizeChanged(const TLSize&) override {}
+};
+
+void BM_OpenCanvasLayoutAndFirstRedraw(benchmark::State& state)
+{
+    const std::string path = largeDocumentPath();
+    Shell shell;
+    TLPlatformServices services;
+    services.textMeasurer = &shell.measurer;
+    services.images = &shell.images;
+    services.notifications = &shell.notifications;
+    services.scheduler = &shell.scheduler;
+    services.clock = &TLSystemClock::shared();
+    CanvasHost host;
+    for (auto _ : state) {
+        auto document = std::make_unique<TLDocument>();
+        TLSerializeContext context;
+        context.loadFromFile(path, document.get());
+        auto view = std::make_unique<UITLDocumentView>(services, TLRect(0, 0, CanvasHost::kWidth, CanvasHost::kHeight));
+        view->setHost(&host);
+        view->setKernelDocument(document.get());
+        view->prepareUI();
+        view->fitDocument();
+        QImage image(static_cast<int>(CanvasHost::kWidth), static_cast<int>(CanvasHost::kHeight),
+                     QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            TLQtSurface surface(painter, &shell.images);
+            view->drawRect(surface, TLRect(0, 0, CanvasHost::kWidth, CanvasHost::kHeight));
+        }
+        benchmark::DoNotOptimize(image.bits());
+        // Tearing down is not part of an open, here as for the window.
+        state.PauseTiming();
+        view.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenCanvasLayoutAndFirstRedraw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenIntoWindowToFirstFrame(benchmark::State& state)
 {
@@ -148,11 +207,14 @@ void BM_OpenIntoWindowToFirstFrame(benchmark::State& state)
         state.PauseTiming();
         canvas->removeEventFilter(&counter);
         controller->window()->hide();
-        shell.windows.removeWindow(controller);
         // The window and its document go now, not inside the next timing.
-        for (int i = 0; i < 3; ++i)
+        bool gone = false;
+        QObject::connect(controller->window(), &QObject::destroyed, [&gone] { gone = true; });
+        shell.windows.removeWindow(controller);
+        while (!gone) {
             QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         state.ResumeTiming();
     }
 }
