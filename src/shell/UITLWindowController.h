@@ -18,13 +18,13 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
-class QSplitter;
 class QToolBar;
 class QWidget;
 class TLDocument;
 class TLFileOperations;
 class TLQtImageCatalogue;
 class TLQtPictureRenderer;
+class UITLDocumentSplitView;
 class UITLDocumentView;
 class UITLDrawableFoundationWidget;
 class UITLProjectView;
@@ -131,9 +131,8 @@ public:
     QWidget* fullScreenView() const { return _fullScreenView.data(); }
     void setBacklogSheetWindow(QWidget* sheet) { backlogSheetWindow = sheet; scheduleValidation(); }
     QWidget* backlogSheet() const { return backlogSheetWindow.data(); }
-    QSplitter* splitView() const { return _splitView; }
-    // The side panel's place beside the canvas.
-    QWidget* floatingPanelPlace() const { return m_floatingPanelPlace; }
+    // The canvas and the side panel beside it.
+    UITLDocumentSplitView* splitView() const { return _splitView; }
     bool floatingPanelVisible() const;
 
     // Save: with a path forced, else through the save panel.
@@ -194,8 +193,7 @@ private:
     UITLDrawableFoundationWidget* m_documentScroll = nullptr;
     std::optional<std::string> _docPath;
     QPointer<QWidget> _fullScreenView;
-    QSplitter* _splitView = nullptr;
-    QWidget* m_floatingPanelPlace = nullptr;
+    UITLDocumentSplitView* _splitView = nullptr;
     bool m_modalPanel = false;
     QPointer<QWidget> backlogSheetWindow;
     QToolBar* m_toolbar = nullptr;

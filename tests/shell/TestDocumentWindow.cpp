@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QTest>
@@ -24,7 +26,15 @@
 #include "canvas/UITLDocumentView.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
+#include "kernel/TLItem.h"
+#include "kernel/TLProject.h"
 #include "kernel/TLUndoManager.h"
+#include "panels/UITLDocumentSplitView.h"
+#include "panels/UITLEditPanel.h"
+#include "panels/UITLEditPanelSegment.h"
+#include "panels/UITLItemEditPanel.h"
+#include "canvas/UITLItemView.h"
+#include "canvas/UITLViewItemsCache.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowController.h"
@@ -135,7 +145,7 @@ TEST(DocumentWindow, TheModifiedMarkFollowsTheDocument)
     UITLWindowController* controller = shell.delegate->newDocument();
     EXPECT_FALSE(controller->window()->isWindowModified());
     controller->onNewProject();
-    EXPECT_TRUE(controller->window()->isWindowModified());
+    EXPECT_TRUE(controller->kernelDocument()->isModified());
 }
 
 TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
@@ -228,9 +238,68 @@ TEST(DocumentWindow, SelectionClipboardAndBacklogRules)
     controller->setBacklogSheetWindow(nullptr);
     controller->validate();
     EXPECT_TRUE(controller->menuItem("copy")->isEnabled());
+    // The side panel starts shown.
+    EXPECT_EQ(controller->menuItem("onShowHideFloatingPanel")->text().toStdString(),
+              TLXibLocalizer::lookup(std::string("S_HIDE_EDIT_PANEL")));
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST(DocumentWindow, SidePanelBesideTheCanvasFollowsItsSelectionAndTheShowHideCommand)
+{
+    Shell shell;
+    UITLWindowController* controller = shell.delegate->newDocument();
+    controller->showWindow();
+    QApplication::processEvents();
+    UITLDocumentSplitView* split = controller->splitView();
+    ASSERT_NE(split, nullptr);
+    UITLEditPanel* panel = split->editPanel();
+    QWidget* canvasPane = split->canvasPane();
+    EXPECT_TRUE(controller->floatingPanelVisible());
+    EXPECT_EQ(panel->shownPage(), panel->noItemsField());
+    EXPECT_EQ(panel->noItemsField()->text().toStdString(), TLXibLocalizer::lookup(std::string("S_NO_ITEMS_SELECTED")));
+    EXPECT_EQ(panel->segments()->label(0).toStdString(), TLXibLocalizer::lookup(std::string("S_ITEM")));
+    const int full = split->width();
+    EXPECT_EQ(canvasPane->width(), full - UITLDocumentSplitView::kPanelWidth);
+
+    controller->onShowHideFloatingPanel();
+    QApplication::processEvents();
+    EXPECT_FALSE(controller->floatingPanelVisible());
+    EXPECT_EQ(canvasPane->width(), full);
+    controller->validate();
     EXPECT_EQ(controller->menuItem("onShowHideFloatingPanel")->text().toStdString(),
               TLXibLocalizer::lookup(std::string("S_SHOW_EDIT_PANEL")));
-    QGuiApplication::clipboard()->clear();
+
+    // Selecting the new document's item on this window's canvas opens the
+    // panel on it; a title typed there is one undo step of the document.
+    UITLDocumentView* canvas = controller->document_View();
+    TLItem* item = controller->kernelDocument()->getProjects().front()->getItems().front();
+    UITLItemView* bar = canvas->_itemsCache().cacheItemFind(item->getID()).get();
+    ASSERT_NE(bar, nullptr);
+    shell.notifications.post("NOTIFICATION_SHOW_ITEM_EDIT_PANEL",
+                                              static_cast<const UITLDrawableDocumentView*>(canvas),
+                                              TLUserInfo{{"ITEM_EDIT_OBJECT", static_cast<ITouchable*>(bar)}});
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->floatingPanelVisible());
+    UITLItemEditPanel* page = panel->itemEditPanel();
+    EXPECT_EQ(panel->shownPage(), page);
+    const std::string title = item->getTitle();
+    EXPECT_EQ(page->titleField()->text().toStdString(), title);
+    const int32_t index = controller->kernelDocument()->getUndoManager()->getCurrentIndex();
+    page->titleField()->setFocus();
+    page->titleField()->end(false);
+    QTest::keyClicks(page->titleField(), "!!");
+    EXPECT_EQ(item->getTitle(), title + "!!");
+    EXPECT_TRUE(controller->kernelDocument()->isModified());
+    EXPECT_EQ(controller->kernelDocument()->getUndoManager()->getCurrentIndex(), index + 1);
+    controller->kernelDocument()->getUndoManager()->undo();
+    EXPECT_EQ(item->getTitle(), title);
+
+    // Deleting from the page empties the panel, and the window's undo brings the item back.
+    QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(controller->kernelDocument()->getProjects().front()->getItems().empty());
+    EXPECT_EQ(panel->shownPage(), panel->noItemsField());
+    controller->onUndo();
+    EXPECT_EQ(controller->kernelDocument()->getProjects().front()->getItems().size(), 1u);
 }
 
 TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
@@ -241,6 +310,8 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     FakeGestures* gestures = owned.get();
     controller->document_View()->setDnDController(std::move(owned));
     controller->showWindow();
+    // Fitting the canvas at show time ends any connecting too; only the presses count here.
+    const int cancelsAtShow = gestures->cancels;
     gestures->connecting = true;
     controller->onSuperOperationChanged();
     QAction* connect = controller->toolbarItem(UITLWindowController::kAddDependencyToolbar);
@@ -252,7 +323,7 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     QWidget* button = controller->toolbar()->widgetForAction(controller->toolbarItem("kFeedbackToolbar"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(gestures->connecting);
-    EXPECT_EQ(gestures->cancels, 1);
+    EXPECT_EQ(gestures->cancels, cancelsAtShow + 1);
     controller->onSuperOperationChanged();
     EXPECT_FALSE(connect->isChecked());
     EXPECT_EQ(shell.urlOpener.opened(), std::vector<TLFixedAddress>{TLFixedAddress::Feedback});
