@@ -6,7 +6,9 @@
 #include "canvas/ITLDocumentViewHost.h"
 #include "canvas/ITLPictureRenderer.h"
 #include "canvas/TLCanvasNumbers.h"
+#include "canvas/TLDependencyBuilder.h"
 #include "canvas/TLDrawingHelpers.h"
+#include "canvas/UITLDependencyView.h"
 #include "canvas/UITLGridView.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLViewItemsCache.h"
@@ -33,6 +35,7 @@ const TLStyle& defaultStyle()
 UITLDrawableDocumentView::UITLDrawableDocumentView(const TLPlatformServices& services, const TLRect& frame)
     : m_services(services),
       m_itemsCache(std::make_unique<UITLViewItemsCache>(services.notifications, services.scheduler)),
+      m_dependencyBuilder(std::make_unique<TLDependencyBuilder>(this)),
       m_frame(frame)
 {
     setViewBounds(TLRect(0.0, 0.0, frame.width, frame.height));
@@ -86,7 +89,7 @@ void UITLDrawableDocumentView::prepareUI()
         pushProjectView(std::make_shared<UITLProjectView>(this, project));
     m_viewInitialized = true;
     repositionAllProjects();
-    // Connectors are made here once the dependency builder exists.
+    m_dependencyBuilder->postInit();
     initGrid();
 }
 
@@ -276,8 +279,11 @@ std::unique_ptr<TLImage> UITLDrawableDocumentView::generatePreview()
     // A very long document is drawn smaller rather than not at all.
     const double scale = std::min(1.0, kMaxPreviewSide / std::max(width, height));
     const TLSize pixels(std::max(1.0, std::floor(width * scale)), std::max(1.0, std::floor(height * scale)));
-    return m_pictureRenderer->renderPicture(pixels, pixels, scale,
-                                            [this, bounds](IDrawingSurface& surface) { drawRect(surface, bounds); });
+    return m_pictureRenderer->renderPicture(pixels, pixels, scale, [this, bounds](IDrawingSurface& surface) {
+        m_drawingPicture = true;
+        drawRect(surface, bounds);
+        m_drawingPicture = false;
+    });
 }
 
 void UITLDrawableDocumentView::redrawRect(const TLRect& rect)
@@ -304,7 +310,8 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
         m_gridView->draw(surface, &dirty);
     for (const auto& row : m_projectViews)
         row->draw(surface);
-    // Connectors are drawn here once the dependency builder exists.
+    for (const auto& connector : m_dependencyBuilder->connectors())
+        connector->draw(surface);
     if (m_gridView)
         m_gridView->drawTodayLine(surface, now());
     surface.restoreState();

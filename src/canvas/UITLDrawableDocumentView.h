@@ -14,6 +14,7 @@ class IDrawingSurface;
 class ITLDocumentViewHost;
 class ITLPictureRenderer;
 class ITouchable;
+class TLDependencyBuilder;
 class TLDocument;
 class TLImage;
 class TLStyle;
@@ -50,7 +51,7 @@ public:
     std::string localizedString(const std::string& key) const;
     int64_t now() const;
 
-    void setKernelDocument(TLDocument* document);
+    virtual void setKernelDocument(TLDocument* document);
     TLDocument* kernelDocument() const { return m_kernelDocument; }
     // The document's style, or the defaults without a document.
     const TLStyle& style() const;
@@ -75,9 +76,9 @@ public:
     void fitDocument();
     // A pinch: positive magnification spreads the fingers (zooms in).
     void magnifyWithEvent(double magnification);
-    void updateDocumentSize();
+    virtual void updateDocumentSize();
     void applyDocSizeFor(const TLSize& size);
-    void updateContentWhenDocBoundsChanged(bool rescale);
+    virtual void updateContentWhenDocBoundsChanged(bool rescale);
 
     void repositionAllProjects();
     void pushProjectView(const std::shared_ptr<UITLProjectView>& projectView);
@@ -100,6 +101,8 @@ public:
     // true outside a drawing pass. Elements outside it still walk their
     // drawing for its side effects but put nothing on the surface.
     bool needsToDrawRect(const TLRect& rect) const;
+    // The area being drawn, or none outside a drawing pass.
+    const TLRect* drawingRect() const { return m_drawing ? &m_dirtyRect : nullptr; }
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
@@ -110,6 +113,14 @@ public:
 
     UITLViewItemsCache& _itemsCache() { return *m_itemsCache; }
     const UITLViewItemsCache& _itemsCache() const { return *m_itemsCache; }
+    TLDependencyBuilder& dependencyBuilder() { return *m_dependencyBuilder; }
+    const TLDependencyBuilder& dependencyBuilder() const { return *m_dependencyBuilder; }
+
+protected:
+    // The row list, for canvases that take rows out or reorder them.
+    std::vector<std::shared_ptr<UITLProjectView>>& mutableProjectViews() { return m_projectViews; }
+    // True while the preview picture is drawn: screen-only overlays stay out.
+    bool isDrawingPicture() const { return m_drawingPicture; }
 
 private:
     void applyPlatformFrameSize(const TLSize& size);
@@ -123,6 +134,7 @@ private:
 
     std::vector<std::shared_ptr<UITLProjectView>> m_projectViews;
     std::unique_ptr<UITLViewItemsCache> m_itemsCache;
+    std::unique_ptr<TLDependencyBuilder> m_dependencyBuilder;
     std::unique_ptr<UITLGridView> m_gridView;
     TLGridDimension m_gridDimension = TLGridDimensionDay;
     float m_zoomValue = 0.0f;
@@ -132,5 +144,6 @@ private:
     bool m_sizingInProgress = false;
     TLRect m_frame;
     bool m_drawing = false;
+    bool m_drawingPicture = false;
     TLRect m_dirtyRect;
 };
