@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "canvas/ITLEditController.h"
+
 class ITLTextField;
 class ITLTextFieldHost;
 class ITouchable;
@@ -20,11 +22,11 @@ inline constexpr const char* kUserInfoProjectObject = "PROJECT_OBJECT";
 // over the bar's title or the project's title cell and writes the text into
 // the model when editing ends. At most one field is open per canvas; the
 // editor owns nothing.
-class TLEditController {
+class TLEditController : public ITLEditController {
 public:
     explicit TLEditController(UITLDrawableDocumentView* documentView);
     // Takes an open field away without committing: the document may be gone.
-    ~TLEditController();
+    ~TLEditController() override;
     TLEditController(const TLEditController&) = delete;
     TLEditController& operator=(const TLEditController&) = delete;
 
@@ -41,15 +43,15 @@ public:
 
     // Commit any open field, then open one over the bar's title or the
     // cell; nothing for none.
-    void editItemTitle(UITLItemView* itemView);
-    void editProjectTitle(UITLProjectTitleView* titleView);
+    void editItemTitle(UITLItemView* itemView) override;
+    void editProjectTitle(UITLProjectTitleView* titleView) override;
 
     // The field's action (Return): commits in an undo step of its own, or
     // in the transaction already open.
     void endEdit();
     // Commits the open field when its target still exists and always
     // removes it; the change goes into whatever transaction is open.
-    void closeEditField();
+    void closeEditField() override;
     // Undo and redo call this first, so that a half-typed title becomes a
     // step of its own instead of being written outside the history.
     void commitBeforeUndoRedo();
