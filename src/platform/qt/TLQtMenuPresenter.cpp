@@ -13,7 +13,7 @@ void TLQtMenuPresenter::popUpContextMenu(const TLMenu& menu, TLPoint location)
     if (!m_view)
         return;
     QMenu qmenu(QString::fromStdU16String(menu.title), m_view);
-    std::vector<std::pair<QAction*, const TLMenuItem*>> actions;
+    const TLMenuItem* chosen = nullptr;
     for (const TLMenuItem& item : menu.items) {
         if (item.isSeparator) {
             qmenu.addSeparator();
@@ -22,7 +22,7 @@ void TLQtMenuPresenter::popUpContextMenu(const TLMenu& menu, TLPoint location)
         QAction* action = qmenu.addAction(QString::fromStdU16String(item.title));
         if (!item.keyEquivalent.empty())
             action->setShortcut(QKeySequence(QString::fromStdU16String(item.keyEquivalent)));
-        actions.emplace_back(action, &item);
+        QObject::connect(action, &QAction::triggered, &qmenu, [&chosen, &item] { chosen = &item; });
     }
     if (m_onShown) {
         QPointer<QMenu> shown(&qmenu);
@@ -35,12 +35,10 @@ void TLQtMenuPresenter::popUpContextMenu(const TLMenu& menu, TLPoint location)
         });
     }
     const QPoint at = m_view->mapToGlobal(QPointF(location.x, location.y)).toPoint();
-    QAction* chosen = qmenu.exec(at);
+    qmenu.exec(at);
     // The action runs with the menu closed: it may remove what the menu was for.
-    std::function<void()> run;
-    for (const auto& [action, item] : actions)
-        if (action == chosen)
-            run = item->action;
-    if (run)
+    if (chosen && chosen->action) {
+        const std::function<void()> run = chosen->action;
         run();
+    }
 }
