@@ -5,6 +5,7 @@
 #include "canvas/ITLCanvasWindowController.h"
 #include "canvas/ITLEditController.h"
 #include "canvas/TLCanvasMetrics.h"
+#include "canvas/TLCanvasNumbers.h"
 #include "canvas/TLDependencyBuilder.h"
 #include "canvas/TLEditController.h"
 #include "canvas/UITLActionButton.h"
@@ -17,6 +18,7 @@
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLResizeDot.h"
 #include "kernel/TLDocument.h"
+#include "kernel/TLItem.h"
 #include "kernel/TLUndoManager.h"
 #include "kernel/TLUndoTransactionProxy.h"
 #include "platform/IMenuPresenter.h"
@@ -42,6 +44,20 @@ bool isConnecting(TLDnDOperation operation)
 std::shared_ptr<UITLItemView> shared(UITLItemView* bar)
 {
     return bar ? bar->weak_from_this().lock() : nullptr;
+}
+
+// Whether the frame gives the bar the days it has: most drag events move
+// the pointer less than a day, and redrawing for them would repaint
+// connectors and pushed bars that have not moved.
+bool keepsDays(const UITLItemView& bar, const TLRect& frame, const TLDocument* document)
+{
+    const TLItem* item = bar.kernelItem();
+    if (!document || !item)
+        return false;
+    const auto days = bar.dayOffsetsForFrame(frame);
+    const int64_t start = document->getStartDate();
+    return days && item->getStartDate() == TLCanvasNumbers::addDays(start, days->first) &&
+           item->getFinishDate() == TLCanvasNumbers::addDays(start, days->second);
 }
 }  // namespace
 
@@ -466,12 +482,15 @@ void TLDnDController::moveItemTo(UITLItemView* bar, const TLRect& frame)
     if (!keep)
         return;
     UITLItemsLine* line = lineOf(bar);
-    bar->redraw();
     TLPoint origin(frame.x, frame.y);
     TLPoint allowed = origin;
     if (!m_documentView->canMoveItemToPoint(bar, origin, &allowed))
         origin = allowed;
-    bar->setFrameRect(TLRect(origin, frame.size()));
+    const TLRect placed(origin, frame.size());
+    if (keepsDays(*bar, placed, m_documentView->kernelDocument()))
+        return;
+    bar->redraw();
+    bar->setFrameRect(placed);
     if (UITLProjectView* row = rowOfLine(line))
         row->applyLine(line, keep);
     bar->redraw();
@@ -492,7 +511,6 @@ void TLDnDController::resizeItem(const TLMouseEvent& event)
     auto* handle = dynamic_cast<UITLResizeDot*>(operatingControl());
     if (!bar || !handle)
         return;
-    bar->redraw();
     const TLPoint p = event.location;
     const float zoom = static_cast<float>(m_documentView->zoom());
     const float halfDay = 0.5f * m_documentView->metrics().itemPeriodWidth / zoom;
@@ -515,8 +533,9 @@ void TLDnDController::resizeItem(const TLMouseEvent& event)
         r.y = allowed.y;
         r.width = bar->frameRect().width;
     }
-    if (r.width / zoom < kMinimumResizeWidth)
+    if (r.width / zoom < kMinimumResizeWidth || keepsDays(*bar, r, m_documentView->kernelDocument()))
         return;
+    bar->redraw();
     bar->setFrameRect(r);
     UITLItemsLine* line = lineOf(bar);
     if (UITLProjectView* row = rowOfLine(line))
