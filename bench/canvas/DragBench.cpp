@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -125,6 +126,15 @@ struct Services {
     }
 };
 
+// This thread's processor time: on a shared machine wall time also counts
+// the time other processes had the core.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 ChainDocument& document()
 {
     static ChainDocument chain;
@@ -173,6 +183,7 @@ void dragChainHead(benchmark::State& state, float zoom, double stepWidth)
     QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
     const TLRect window(0, 0, kWindowWidth, kWindowHeight);
     std::vector<double> steps;
+    std::vector<double> cpuSteps;
     float shownZoom = 0.0f;
     for (auto _ : state) {
         // A fresh canvas each time: undo gives the bars back their days but
@@ -188,12 +199,14 @@ void dragChainHead(benchmark::State& state, float zoom, double stepWidth)
         for (int i = 1; i <= kSteps; ++i) {
             services().host.marked = TLRect();
             const auto begin = std::chrono::steady_clock::now();
+            const double cpuBegin = threadSeconds();
             view->mouseDragged(TLMouseEvent{TLPoint(from.x + i * stepWidth, from.y), 0});
             const TLRect dirty = services().host.marked.intersectionWith(window);
             if (!dirty.isEmpty())
                 draw(*view, image, dirty);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             steps.push_back(seconds);
+            cpuSteps.push_back(threadSeconds() - cpuBegin);
             total += seconds;
         }
         view->mouseUp(TLMouseEvent{TLPoint(from.x + kSteps * stepWidth, from.y), 1});
@@ -208,8 +221,11 @@ void dragChainHead(benchmark::State& state, float zoom, double stepWidth)
     if (steps.empty())
         return;
     std::sort(steps.begin(), steps.end());
+    std::sort(cpuSteps.begin(), cpuSteps.end());
     state.counters["median_step_ms"] = steps[steps.size() / 2] * 1e3;
     state.counters["worst_step_ms"] = steps.back() * 1e3;
+    state.counters["median_step_cpu_ms"] = cpuSteps[cpuSteps.size() / 2] * 1e3;
+    state.counters["worst_step_cpu_ms"] = cpuSteps.back() * 1e3;
     state.counters["steps"] = static_cast<double>(steps.size());
     state.counters["zoom"] = shownZoom;
 }
