@@ -3,6 +3,12 @@
 # Warnings as errors on our own code only; third-party headers come in as SYSTEM.
 function(tavrel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O2 and above reports overlapping copies inside libstdc++'s
+  # string concatenation that cannot happen (its bug 105329); it stays a
+  # warning there, every other one still stops the build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 set_property(GLOBAL PROPERTY TAVREL_QT_FREE_TARGETS "")

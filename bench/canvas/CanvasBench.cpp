@@ -1,10 +1,13 @@
-// Timings of the canvas on a document of 100 projects x 100 items (the
-// kernel benchmark's document): layout, one full draw of a 1400 x 900
-// window area at the fit zoom and at zoom 1, and the preview picture.
+// Timings of the canvas on documents of 10,000 and 100,000 items (100 or
+// 1,000 projects of 100 items): layout, one draw of a 1400 x 900 window
+// area at the fit zoom and at zoom 1, the first draw after zooming from the
+// fit to zoom 1, and the preview picture.
 // Drawing goes through the Qt surface into an image, offscreen.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +21,7 @@
 #include "canvas/UITLDrawableDocumentView.h"
 #include "canvas/UITLGridView.h"
 #include "canvas/UITLProjectView.h"
+#include "canvas/UITLViewItemsCache.h"
 #include "canvas/qt/TLQtPictureRenderer.h"
 #include "kernel/TLDocument.h"
 #include "kernel/TLItem.h"
@@ -38,13 +42,13 @@ constexpr double kWindowHeight = 900;
 
 struct LargeDocument {
     TLDocument doc;
-    LargeDocument()
+    explicit LargeDocument(int projects)
     {
         doc.setLoading(true);
         doc.setStartDate(kStart);
         doc.setFinishDate(kStart + 400 * kDay);
         std::mt19937 random(7);
-        for (int p = 0; p < 100; ++p) {
+        for (int p = 0; p < projects; ++p) {
             auto* project = new TLProject(&doc);
             doc.addChild(project);
             project->setTitle("Project " + std::to_string(p));
@@ -91,10 +95,15 @@ struct Services {
     }
 };
 
+int g_items = 10000;
+
 LargeDocument& document()
 {
-    static LargeDocument large;
-    return large;
+    static std::map<int, std::unique_ptr<LargeDocument>> documents;
+    auto& doc = documents[g_items];
+    if (!doc)
+        doc = std::make_unique<LargeDocument>(g_items / 100);
+    return *doc;
 }
 
 Services& services()
@@ -125,6 +134,7 @@ void fit2(UITLDrawableDocumentView& view)
 
 void BM_PrepareUI(benchmark::State& state)
 {
+    g_items = static_cast<int>(state.range(0));
     for (auto _ : state) {
         auto view = makeView();
         benchmark::DoNotOptimize(view.get());
@@ -133,21 +143,23 @@ void BM_PrepareUI(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PrepareUI)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PrepareUI)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RepositionAllProjects(benchmark::State& state)
 {
+    g_items = static_cast<int>(state.range(0));
     auto view = makeView();
     for (auto _ : state)
         view->repositionAllProjects();
     state.counters["rows"] = static_cast<double>(view->projectViews().size());
 }
-BENCHMARK(BM_RepositionAllProjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepositionAllProjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // One redraw of the window's area at the top left of the canvas: the whole
 // canvas, or only its time scale.
 void drawWindow(benchmark::State& state, bool fit, bool timeScaleOnly)
 {
+    g_items = static_cast<int>(state.range(0));
     auto view = makeView();
     if (fit)
         fit2(*view);
@@ -172,19 +184,20 @@ void drawWindow(benchmark::State& state, bool fit, bool timeScaleOnly)
 }
 
 void BM_DrawWindowAtFit(benchmark::State& state) { drawWindow(state, true, false); }
-BENCHMARK(BM_DrawWindowAtFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWindowAtFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, false, false); }
-BENCHMARK(BM_DrawWindowAtZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWindowAtZoom1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The time scale's share of a window's redraw.
 void BM_DrawTimeScaleAtFit(benchmark::State& state) { drawWindow(state, true, true); }
-BENCHMARK(BM_DrawTimeScaleAtFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTimeScaleAtFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_DrawTimeScaleAtZoom1(benchmark::State& state) { drawWindow(state, false, true); }
-BENCHMARK(BM_DrawTimeScaleAtZoom1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTimeScaleAtZoom1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_GeneratePreview(benchmark::State& state)
 {
+    g_items = static_cast<int>(state.range(0));
     auto view = makeView();
     fit2(*view);
     int width = 0;
@@ -198,7 +211,51 @@ void BM_GeneratePreview(benchmark::State& state)
     state.counters["pixels_w"] = width;
     state.counters["pixels_h"] = height;
 }
-BENCHMARK(BM_GeneratePreview)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeneratePreview)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first draw at zoom 1 right after a draw at the fit: every bar that
+// stops being a footnote is settled in it.
+void BM_FirstDrawAfterZoomIn(benchmark::State& state)
+{
+    g_items = static_cast<int>(state.range(0));
+    auto view = makeView();
+    QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
+    const TLRect dirty(0, 0, kWindowWidth, kWindowHeight);
+    auto drawOnce = [&] {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setClipRect(QRect(0, 0, static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight)));
+        TLQtSurface surface(painter, &services().images);
+        view->drawRect(surface, dirty);
+    };
+    double zoomMs = 0.0;
+    double footnotesMs = 0.0;
+    double drawMs = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fit2(*view);
+        drawOnce();
+        services().scheduler.runMainQueue();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        view->setZoom(1.0f);
+        const auto t1 = std::chrono::steady_clock::now();
+        view->updateFootnoteBookkeeping();
+        const auto t2 = std::chrono::steady_clock::now();
+        drawOnce();
+        const auto t3 = std::chrono::steady_clock::now();
+        zoomMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        footnotesMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        drawMs += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["zoom_ms"] = zoomMs / n;
+    state.counters["footnotes_ms"] = footnotesMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["footnotes_at_zoom1"] = static_cast<double>(view->_itemsCache().footnotes().size());
+}
+BENCHMARK(BM_FirstDrawAfterZoomIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

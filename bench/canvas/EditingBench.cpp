@@ -1,6 +1,6 @@
 // Timings of the editing canvas on a document of 100 projects x 100 items
 // with 5,000 connections, 200 of them one chain of items that follow each
-// other day by day: moving the chain's head by one day with the push down
+// other day by day, the others between items of nearby projects: moving the chain's head by one day with the push down
 // the chain and the redraw of the area it marked, and a window redraw with
 // the connectors. Drawing goes through the Qt surface into an image.
 
@@ -79,12 +79,17 @@ struct ChainDocument {
         TLItemsGraph* graph = doc.getItemsGraph();
         for (int k = 1; k < kChain; ++k)
             graph->connect(chain[k - 1], chain[k]);
-        // The rest: random pairs in time order, which cannot close a cycle.
+        // The rest as plans have them: an item waits for one of its own
+        // project or of one of the next three, finishing up to 40 days
+        // before it starts. Pairs in time order cannot close a cycle.
         int made = kChain - 1;
         while (made < kConnections) {
-            TLItem* a = all[random() % all.size()];
-            TLItem* b = all[random() % all.size()];
-            if (a->getFinishDate() >= b->getStartDate())
+            const std::size_t p = random() % 100;
+            const std::size_t q = std::min<std::size_t>(99, p + random() % 4);
+            TLItem* a = all[p * 100 + random() % 100];
+            TLItem* b = all[q * 100 + random() % 100];
+            const int64_t gap = b->getStartDate() - a->getFinishDate();
+            if (gap <= 0 || gap > 40 * kDay)
                 continue;
             bool exists = false;
             if (graph->canConnect(a, b, exists) && graph->connect(a, b))
@@ -212,9 +217,11 @@ void BM_MoveChainHeadAtFit(benchmark::State& state) { moveChainHead(state, 0.0f)
 BENCHMARK(BM_MoveChainHeadAtFit)->Unit(benchmark::kMillisecond);
 
 // A whole window of the canvas drawn, connectors included.
-void drawWindow(benchmark::State& state, float zoom)
+void drawWindow(benchmark::State& state, float zoom, bool connectors = true)
 {
     auto view = makeView(zoom);
+    while (!connectors && !view->dependencyBuilder().connectors().empty())
+        view->dependencyBuilder().removeConnector(view->dependencyBuilder().connectors().back().get());
     QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
     const TLRect window(0, 0, kWindowWidth, kWindowHeight);
     for (auto _ : state)
@@ -232,6 +239,13 @@ BENCHMARK(BM_DrawWindowWithConnectorsAtZoom1)->Unit(benchmark::kMillisecond);
 
 void BM_DrawWindowWithConnectorsAtFit(benchmark::State& state) { drawWindow(state, 0.0f); }
 BENCHMARK(BM_DrawWindowWithConnectorsAtFit)->Unit(benchmark::kMillisecond);
+
+// The same window without connectors: the floor the connectors add to.
+void BM_DrawWindowWithoutConnectorsAtZoom1(benchmark::State& state) { drawWindow(state, 1.0f, false); }
+BENCHMARK(BM_DrawWindowWithoutConnectorsAtZoom1)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWindowWithoutConnectorsAtFit(benchmark::State& state) { drawWindow(state, 0.0f, false); }
+BENCHMARK(BM_DrawWindowWithoutConnectorsAtFit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -15,4 +16,10 @@ public:
     virtual ~ITLPictureRenderer() = default;
     virtual std::unique_ptr<TLImage> renderPicture(TLSize pixelSize, TLSize pointSize, double scale,
                                                    const std::function<void(IDrawingSurface&)>& draw) const = 0;
+    // The same with its own scale along each axis.
+    virtual std::unique_ptr<TLImage> renderPicture(TLSize pixelSize, TLSize pointSize, double scaleX, double scaleY,
+                                                   const std::function<void(IDrawingSurface&)>& draw) const
+    {
+        return renderPicture(pixelSize, pointSize, std::min(scaleX, scaleY), draw);
+    }
 };

@@ -42,7 +42,12 @@ TLRect barInView(const UITLItemView& bar)
 
 UITLDependencyView::UITLDependencyView(TLCoordinatesAdapter* parent, const std::shared_ptr<UITLItemView>& fromItem,
                                        const std::shared_ptr<UITLItemView>& toItem)
-    : TLTouchable<TLCanvasElement>(parent), m_fromItem(fromItem), m_toItem(toItem)
+    : TLTouchable<TLCanvasElement>(parent),
+      m_fromItem(fromItem),
+      m_toItem(toItem),
+      m_from(fromItem.get()),
+      m_to(toItem.get()),
+      m_view(dynamic_cast<const UITLDrawableDocumentView*>(parent))
 {
     m_destroyDot = std::make_unique<UITLDependencyDestroyDot>(this);
     m_id = makeIDFromItem(fromItem ? fromItem->kernelItem() : nullptr, toItem ? toItem->kernelItem() : nullptr);
@@ -64,8 +69,10 @@ TLRect UITLDependencyView::normalizeRectBetween(TLPoint a, TLPoint b)
 
 void UITLDependencyView::setParent(TLCoordinatesAdapter* parent)
 {
-    if (parent)
-        TLTouchable<TLCanvasElement>::setParent(parent);
+    if (!parent)
+        return;
+    TLTouchable<TLCanvasElement>::setParent(parent);
+    m_view = dynamic_cast<const UITLDrawableDocumentView*>(parent);
 }
 
 bool UITLDependencyView::reparefromPoint(TLPoint& from, TLPoint& to) const
@@ -160,18 +167,28 @@ TLRect UITLDependencyView::hoverBounds() const
 
 TLRect UITLDependencyView::reachBounds(const TLRect* within) const
 {
-    const auto source = fromItem();
-    const auto destination = toItem();
-    const auto* view = dynamic_cast<const UITLDrawableDocumentView*>(parent());
-    const auto* sourceLine = source ? dynamic_cast<const TLCanvasElement*>(source->parent()) : nullptr;
-    const auto* destinationLine = destination ? dynamic_cast<const TLCanvasElement*>(destination->parent()) : nullptr;
-    if (!view || !sourceLine || !destinationLine)
+    // Asked of every connector at every drawing: no shared references or
+    // casts, only whether the bars still live.
+    if (!m_view || m_fromItem.expired() || m_toItem.expired())
+        return {};
+    const TLCoordinatesAdapter* sourceLine = m_from->parent();
+    const TLCoordinatesAdapter* destinationLine = m_to->parent();
+    if (!sourceLine || !destinationLine)
         return {};
     const double pad = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + kEndInset + 5.0;
-    const TLRect ls = sourceLine->globalFrame();
-    const TLRect ld = destinationLine->globalFrame();
-    const double top = std::min(ls.y, ld.y) - pad;
-    const double bottom = std::max(ls.maxY(), ld.maxY()) + pad;
+    // Lines move only with the layout, which counts its changes.
+    const uint64_t generation = m_view->layoutGeneration();
+    if (generation != m_spanGeneration || sourceLine != m_spanLines[0] || destinationLine != m_spanLines[1]) {
+        const TLRect ls = sourceLine->Parent2Global(sourceLine->frameRect());
+        const TLRect ld = destinationLine->Parent2Global(destinationLine->frameRect());
+        m_spanTop = std::min(ls.y, ld.y);
+        m_spanBottom = std::max(ls.maxY(), ld.maxY());
+        m_spanLines[0] = sourceLine;
+        m_spanLines[1] = destinationLine;
+        m_spanGeneration = generation;
+    }
+    const double top = m_spanTop - pad;
+    const double bottom = m_spanBottom + pad;
     // Most connectors miss the area on height alone; the dates are read
     // only for the others.
     if (within && (bottom <= within->y || top >= within->maxY()))
@@ -180,8 +197,8 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
     // finish and the destination's left end after the start of its first
     // day, give or take the widening of very narrow bars.
     constexpr int64_t day = 86400;
-    const double xs = view->Local2GlobalP(TLPoint(view->dateToOffset(source->finishDate() + day, false), 0.0)).x;
-    const double xd = view->Local2GlobalP(TLPoint(view->dateToOffset(destination->startDate(), false), 0.0)).x;
+    const double xs = m_view->Local2GlobalP(TLPoint(m_view->dateToOffset(m_from->finishDate() + day, false), 0.0)).x;
+    const double xd = m_view->Local2GlobalP(TLPoint(m_view->dateToOffset(m_to->startDate(), false), 0.0)).x;
     const double left = std::min(xs, xd) - pad;
     const double right = std::max(xs, xd) + pad;
     return TLRect(left, top, right - left, bottom - top);
@@ -190,7 +207,7 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
 void UITLDependencyView::draw(IDrawingSurface& surface)
 {
     if (const auto* view = UITLDrawableDocumentView::from(documentView()))
-        if (const TLRect* dirty = view->drawingRect())
+        if (const TLRect* dirty = view->drawingArea())
             if (!dirty->intersects(reachBounds(dirty)) || !dirty->intersects(hoverBounds()))
                 return;
     TLPath path = geometryPath();

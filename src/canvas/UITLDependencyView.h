@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 class IDrawingSurface;
 class TLItem;
 class UITLDependencyDestroyDot;
+class UITLDrawableDocumentView;
 class UITLItemView;
 
 // One dependency drawn from the right end of its source bar to the left end
@@ -73,4 +75,13 @@ private:
     std::weak_ptr<UITLItemView> m_toItem;
     std::unique_ptr<UITLDependencyDestroyDot> m_destroyDot;
     std::string m_id;
+    // The same bars and the canvas, read only while the weak links live.
+    const UITLItemView* m_from;
+    const UITLItemView* m_to;
+    const UITLDrawableDocumentView* m_view;
+    // The lines' vertical extent, kept for one layout generation.
+    mutable uint64_t m_spanGeneration = ~uint64_t{0};
+    mutable const TLCoordinatesAdapter* m_spanLines[2] = {nullptr, nullptr};
+    mutable double m_spanTop = 0.0;
+    mutable double m_spanBottom = 0.0;
 };

@@ -67,13 +67,12 @@ TLProject* projectOf(const TLItem* item)
 }  // namespace
 
 UITLDocumentView::UITLDocumentView(const TLPlatformServices& services, const TLRect& frame)
-    : UITLDrawableDocumentView(services, frame)
+    : UITLDrawableDocumentView(services, frame), _editController(std::make_unique<TLEditController>(this))
 {
     if (services.notifications)
         m_superOperationObserver = services.notifications->addObserver(
             kNotificationSuperOperationChanged, nullptr, [this](const TLNotification&) { resetCursorRects(); });
     _dndController = std::make_unique<TLDnDController>(this);
-    _editController = std::make_unique<TLEditController>(this);
 }
 
 UITLDocumentView::~UITLDocumentView()
@@ -444,6 +443,7 @@ void UITLDocumentView::pushSuccessorsOf(UITLItemView* itemView)
         // A start refused by the date window leaves the length alone too.
         if (successor->startDate() == newStart)
             successor->setFinishDate(TLCanvasNumbers::addSeconds(newStart, oldFinish - oldStart));
+        invalidateFootnotes();
         UITLItemsLine* line = lineOf(successor.get());
         if (UITLProjectView* row = rowOfLine(line))
             row->applyLine(line, successor);
@@ -703,6 +703,13 @@ void UITLDocumentView::afterUndoOrRedo(ITLUndoCommand* command, bool undone)
     closeEditField();
     switch (command->getKind()) {
     case TLUndoCommandKind_Item:
+        // The bar's dates changed under it: the drawing's indices by date
+        // must not keep its old place, and the old place needs repainting.
+        if (dynamic_cast<TLItem*>(command->getTarget())) {
+            invalidateFootnotes();
+            redraw();
+        }
+        break;
     case TLUndoCommandKind_Document:
         break;
     case TLUndoCommandKind_Project:

@@ -10,11 +10,14 @@
 #include "canvas/TLDrawingHelpers.h"
 #include "canvas/UITLDependencyView.h"
 #include "canvas/UITLGridView.h"
+#include "canvas/UITLItemView.h"
+#include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/UITLViewItemsCache.h"
 #include "Serialization/TLImage.h"
 #include "kernel/TLDateUtils.h"
 #include "kernel/TLDocument.h"
+#include "kernel/TLItem.h"
 #include "kernel/TLProject.h"
 #include "kernel/TLStyle.h"
 #include "platform/IClock.h"
@@ -216,6 +219,7 @@ void UITLDrawableDocumentView::updateContentWhenDocBoundsChanged(bool rescale)
 
 void UITLDrawableDocumentView::repositionAllProjects()
 {
+    invalidateFootnotes();
     if (!m_viewInitialized)
         return;
     const TLCanvasMetrics& m = metrics();
@@ -276,14 +280,14 @@ std::unique_ptr<TLImage> UITLDrawableDocumentView::generatePreview()
     const TLRect bounds = boundsRect();
     const double width = std::max(1.0, std::ceil(bounds.width));
     const double height = std::max(1.0, std::ceil(bounds.height));
-    // A very long document is drawn smaller rather than not at all.
-    const double scale = std::min(1.0, kMaxPreviewSide / std::max(width, height));
-    const TLSize pixels(std::max(1.0, std::floor(width * scale)), std::max(1.0, std::floor(height * scale)));
-    return m_pictureRenderer->renderPicture(pixels, pixels, scale, [this, bounds](IDrawingSurface& surface) {
-        m_drawingPicture = true;
-        drawRect(surface, bounds);
-        m_drawingPicture = false;
-    });
+    // Drawn at the size it is kept at, never at full size and shrunk.
+    const TLSize pixels(kPreviewPixels, kPreviewPixels);
+    return m_pictureRenderer->renderPicture(pixels, pixels, kPreviewPixels / width, kPreviewPixels / height,
+                                            [this, bounds](IDrawingSurface& surface) {
+                                                m_drawingPicture = true;
+                                                drawRect(surface, bounds);
+                                                m_drawingPicture = false;
+                                            });
 }
 
 void UITLDrawableDocumentView::redrawRect(const TLRect& rect)
@@ -297,10 +301,83 @@ bool UITLDrawableDocumentView::needsToDrawRect(const TLRect& rect) const
     return !m_drawing || m_dirtyRect.intersects(rect);
 }
 
+void UITLDrawableDocumentView::rebuildBarsByLength()
+{
+    m_barsByLength.clear();
+    uint32_t order = 0;
+    for (const auto& row : m_projectViews)
+        for (const auto& line : row->lines())
+            for (const auto& bar : line->itemViews())
+                if (bar->kernelItem())
+                    m_barsByLength.push_back(BarByLength{bar->finishDate() - bar->startDate(), order++, bar.get()});
+    std::sort(m_barsByLength.begin(), m_barsByLength.end(), [](const BarByLength& a, const BarByLength& b) {
+        return a.length != b.length ? a.length < b.length : a.drawOrder < b.drawOrder;
+    });
+}
+
+std::size_t UITLDrawableDocumentView::footnotePrefixLength() const
+{
+    // Asked of the bars themselves, so the answer is exactly theirs.
+    const auto end = std::partition_point(m_barsByLength.begin(), m_barsByLength.end(),
+                                          [](const BarByLength& entry) { return entry.bar->isFootnote(); });
+    return static_cast<std::size_t>(end - m_barsByLength.begin());
+}
+
+void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
+{
+    std::vector<uint64_t> removed;
+    std::vector<const BarByLength*> added;
+    for (std::size_t i = from; i < to; ++i) {
+        // Bars lie all over the heap: ask for them a little ahead.
+        if (i + 16 < to)
+            __builtin_prefetch(m_barsByLength[i + 16].bar);
+        const BarByLength& entry = m_barsByLength[i];
+        const bool footnote = i < m_footnotePrefix;
+        if (footnote == entry.bar->footnoteRegistered())
+            continue;
+        if (footnote) {
+            added.push_back(&entry);
+        } else {
+            removed.push_back(entry.bar->footnoteSequence());
+            entry.bar->setFootnoteRegistered(false);
+        }
+    }
+    // New footnotes join the list in drawing order, as if every bar drew.
+    std::sort(added.begin(), added.end(),
+              [](const BarByLength* a, const BarByLength* b) { return a->drawOrder < b->drawOrder; });
+    std::vector<std::string> ids;
+    ids.reserve(added.size());
+    for (const BarByLength* entry : added)
+        ids.push_back(entry->bar->kernelItem()->getID());
+    std::vector<uint64_t> sequences;
+    m_itemsCache->applyFootnoteChanges(removed, ids, sequences);
+    for (std::size_t i = 0; i < added.size(); ++i)
+        added[i]->bar->setFootnoteRegistered(true, sequences[i]);
+}
+
+void UITLDrawableDocumentView::updateFootnoteBookkeeping()
+{
+    if (m_barsStale) {
+        m_barsStale = false;
+        rebuildBarsByLength();
+        m_footnotePrefix = footnotePrefixLength();
+        m_settledZoom = static_cast<float>(zoom());
+        settleFootnotes(0, m_barsByLength.size());
+        return;
+    }
+    if (m_settledZoom == static_cast<float>(zoom()))
+        return;
+    m_settledZoom = static_cast<float>(zoom());
+    const std::size_t before = m_footnotePrefix;
+    m_footnotePrefix = footnotePrefixLength();
+    settleFootnotes(std::min(before, m_footnotePrefix), std::max(before, m_footnotePrefix));
+}
+
 void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& dirty)
 {
     if (!m_kernelDocument)
         return;
+    updateFootnoteBookkeeping();
     m_drawing = true;
     m_dirtyRect = dirty;
     surface.saveState();
@@ -308,8 +385,16 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     surface.fillRect(boundsRect());
     if (m_gridView)
         m_gridView->draw(surface, &dirty);
-    for (const auto& row : m_projectViews)
-        row->draw(surface);
+    // Rows lie one below the other: start at the first that reaches the
+    // area (with its title cell and the bars' badges above it).
+    const double top = dirty.y - 20.0;
+    auto first = std::partition_point(m_projectViews.begin(), m_projectViews.end(), [&](const auto& row) {
+        const TLRect r = row->globalFrame();
+        return r.y + r.height < top;
+    });
+    const double bottom = dirty.y + dirty.height + 20.0;
+    for (auto it = first; it != m_projectViews.end() && (*it)->globalFrame().y <= bottom; ++it)
+        (*it)->draw(surface);
     for (const auto& connector : m_dependencyBuilder->connectors())
         connector->draw(surface);
     if (m_gridView)

@@ -19,6 +19,7 @@ class TLDocument;
 class TLImage;
 class TLStyle;
 class UITLGridView;
+class UITLItemView;
 class UITLProjectView;
 class UITLViewItemsCache;
 
@@ -30,8 +31,10 @@ inline constexpr const char* kNotificationUpdateZoom = "NOTIFICATION_UPDATE_ZOOM
 // it painting and resizing.
 class UITLDrawableDocumentView : public TLCanvasRootAdapter {
 public:
-    // The longest side of a preview picture, in pixels.
+    // The longest side of a preview picture, in pixels (kept for callers).
     static constexpr double kMaxPreviewSide = 8192.0;
+    // The saved picture: 300 x 300 pixels, declared 150 x 150 points.
+    static constexpr double kPreviewPixels = 300.0;
 
     explicit UITLDrawableDocumentView(const TLPlatformServices& services, const TLRect& frame = {});
     ~UITLDrawableDocumentView() override;
@@ -67,13 +70,13 @@ public:
     void initGrid();
     UITLGridView* gridView() const { return m_gridView.get(); }
 
-    void setZoom(float zoom);
+    virtual void setZoom(float zoom);
     float zoomToFit() const { return m_zoomToFit; }
     TLGridDimension gridDimension() const { return m_gridDimension; }
     static TLGridDimension gridDimensionForZoom(float zoom);
     TLSize calcContentSizeForZoom(float zoom) const;
     float calcZoomToFit() const;
-    void fitDocument();
+    virtual void fitDocument();
     // A pinch: positive magnification spreads the fingers (zooms in).
     void magnifyWithEvent(double magnification);
     virtual void updateDocumentSize();
@@ -88,9 +91,9 @@ public:
     int32_t numberOfDays() const;
     float dateToOffset(int64_t date, bool useZoom) const;
 
-    // The whole view (not only its visible part) as a picture, scaled down
-    // when its longest side would pass kMaxPreviewSide pixels; none without
-    // a picture renderer.
+    // The whole view (not only its visible part) as the saved picture: drawn
+    // straight at kPreviewPixels square, each axis scaled on its own as the
+    // 150 x 150 point picture shows it; none without a picture renderer.
     std::unique_ptr<TLImage> generatePreview();
 
     void redrawRect(const TLRect& rect) override;
@@ -101,13 +104,25 @@ public:
     // true outside a drawing pass. Elements outside it still walk their
     // drawing for its side effects but put nothing on the surface.
     bool needsToDrawRect(const TLRect& rect) const;
-    // The area being drawn, or none outside a drawing pass.
-    const TLRect* drawingRect() const { return m_drawing ? &m_dirtyRect : nullptr; }
+    // Something may have changed which bars are footnotes: the next drawing
+    // first settles every bar's footnote in drawing order.
+    void invalidateFootnotes()
+    {
+        m_barsStale = true;
+        ++m_layoutGeneration;
+    }
+    // Changes whenever bars may have moved.
+    uint64_t layoutGeneration() const { return m_layoutGeneration; }
+    // The area being drawn (view coordinates), or none outside a drawing pass.
+    const TLRect* drawingArea() const { return m_drawing ? &m_dirtyRect : nullptr; }
+    // Adds and removes footnotes for every bar, drawn or not, in drawing
+    // order, when something may have changed them.
+    void updateFootnoteBookkeeping();
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
-    void setFrameSize(const TLSize& size);
-    void setFrameOrigin(const TLPoint& origin);
+    virtual void setFrameSize(const TLSize& size);
+    virtual void setFrameOrigin(const TLPoint& origin);
     void setFrame(const TLRect& frame);
     void onFrameChanged(const TLRect& frame) override;
 
@@ -146,4 +161,21 @@ private:
     bool m_drawing = false;
     bool m_drawingPicture = false;
     TLRect m_dirtyRect;
+    // Every bar by its length in days, then drawing order: at any zoom the
+    // footnotes are a prefix of this list (a bar's width grows with its
+    // length), so a zoom change touches only the bars between the old and
+    // the new end of that prefix.
+    struct BarByLength {
+        int64_t length;
+        uint32_t drawOrder;
+        UITLItemView* bar;
+    };
+    void rebuildBarsByLength();
+    std::size_t footnotePrefixLength() const;
+    void settleFootnotes(std::size_t from, std::size_t to);
+    std::vector<BarByLength> m_barsByLength;
+    std::size_t m_footnotePrefix = 0;
+    bool m_barsStale = true;
+    float m_settledZoom = 0.0f;
+    uint64_t m_layoutGeneration = 0;
 };

@@ -39,11 +39,8 @@ void UITLDrawableFoundation::setFrameSize(const TLSize& size)
 {
     const TLRect bounds(0, 0, size.width, size.height);
     m_footnoteView->setFrame(TLRect(0, bounds.height - kFootnotesHeight, bounds.width, kFootnotesHeight));
-    // The canvas is offered what its scroll view shows: with the strip up,
-    // the container's full height would leave the strip's height to scroll.
     if (m_documentView)
-        m_documentView->applyDocSizeFor(
-            TLSize(size.width, m_host ? std::min(size.height, m_host->scrollViewFrame().height) : size.height));
+        m_documentView->applyDocSizeFor(size);
 }
 
 void UITLDrawableFoundation::cancelOperation()

@@ -48,7 +48,7 @@ void UITLFootenotesView::drawNotes(IDrawingSurface& surface, const std::vector<s
         // A footnote whose bar is gone has nothing to show.
         if (!bar || !bar->kernelItem())
             continue;
-        const std::u16string label = TLTextHelpers::stringWithstring("#" + std::to_string(i + 1));
+        const std::u16string label = TLTextHelpers::stringWithstring(std::string("#").append(std::to_string(i + 1)));
         const std::u16string title = TLTextHelpers::stringWithstring(bar->kernelItem()->getTitle());
         const double w =
             std::min(kMaxTitleWidth, measurer ? TLTextHelpers::findWidthForFont(*measurer, title, kTitleFont) : 0.0);

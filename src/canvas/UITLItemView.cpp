@@ -197,6 +197,9 @@ void UITLItemView::updateGeometry()
 
 void UITLItemView::onFrameChanged(const TLRect& /*rect*/)
 {
+    if (UITLDrawableDocumentView* view = canvas())
+        view->invalidateFootnotes();
+
     if (auto* reactor = dynamic_cast<IItemReactor*>(documentView()))
         reactor->itemDidMoved(this);
 }
@@ -204,8 +207,11 @@ void UITLItemView::onFrameChanged(const TLRect& /*rect*/)
 void UITLItemView::setParent(TLCoordinatesAdapter* newParent)
 {
     if (UITLDrawableDocumentView* oldView = canvas()) {
-        if (m_kernelItem && oldView->_itemsCache().cacheItemFind(m_kernelItem->getID()))
+        if (m_kernelItem && oldView->_itemsCache().cacheItemFind(m_kernelItem->getID())) {
             oldView->_itemsCache().cacheItemRemove(m_kernelItem->getID());
+            m_footnoteRegistered = false;
+        }
+        oldView->invalidateFootnotes();
     }
     if (!newParent)
         return;
@@ -332,12 +338,22 @@ void UITLItemView::draw(IDrawingSurface& surface)
     const bool footnote = r.width <= kFootnoteWidth;
     const float radius = footnote ? 6.0f : static_cast<float>(r.height / 2.0);
     int32_t footnoteNumber = 0;
+    // Registered only when the state changes: the canvas settles every
+    // bar's state before it draws, so drawing alone posts nothing.
     if (footnote) {
-        footnoteNumber = view->_itemsCache().addFootnote(m_kernelItem->getID()) + 1;
+        UITLViewItemsCache& cache = view->_itemsCache();
+        int32_t index = m_footnoteRegistered ? cache.footnoteIndex(m_kernelItem->getID()) : -1;
+        if (index < 0) {
+            index = cache.addFootnote(m_kernelItem->getID());
+            m_footnoteSequence = static_cast<uint64_t>(cache.footnoteSequence(m_kernelItem->getID()));
+        }
+        m_footnoteRegistered = true;
+        footnoteNumber = index + 1;
         r.y += 10.0;
         r.height -= 10.0;
-    } else {
+    } else if (m_footnoteRegistered) {
         view->_itemsCache().removeFootnote(m_kernelItem->getID());
+        m_footnoteRegistered = false;
     }
 
     // Off the area being drawn, only the footnote bookkeeping above counts.
@@ -365,7 +381,7 @@ void UITLItemView::draw(IDrawingSurface& surface)
         surface.setFillColor(fill);
         surface.fillPath(badge);
         TLTextStyle label{kSmallTitleFont, TLDrawColor::white(), TLTextAlignment::Center};
-        surface.drawText(TLTextHelpers::stringWithstring("#" + std::to_string(footnoteNumber)),
+        surface.drawText(TLTextHelpers::stringWithstring(std::string("#").append(std::to_string(footnoteNumber))),
                          TLRect(cx - 10.0, r.y - 20.0, 20.0, 16.0), label);
         return;
     }
@@ -401,9 +417,10 @@ void UITLItemView::drawServiceLayer(IDrawingSurface& surface)
         TLPath outline = footnote ? TLPath::roundedRect(TLRect(r.x, r.y + 10.0, r.width, r.height - 10.0), 6.0, 6.0)
                                   : TLPath::roundedRect(r, static_cast<float>(r.height / 2.0), static_cast<float>(r.height / 2.0));
         if (m_isHighlighted && !footnote) {
-            // The add and connect buttons sit in gaps of the outline; the
-            // gap follows the button image even before the buttons exist.
-            TLSize button = m_plusButton ? m_plusButton->frameRect().size() : UITLActionButton::imageSizeFor(view, TLTouchableType::AddItemButton);
+            // The add and connect buttons sit in gaps of the outline sized
+            // from the button; before it exists (the first drawing after
+            // hover begins) the gap is the bare 1.3 points.
+            const TLSize button = m_plusButton ? m_plusButton->frameRect().size() : TLSize(0.0, 0.0);
             const float radius = static_cast<float>(button.height) / 2.0f + 1.3f;
             const double cx = r.x + r.width - button.width / 2.0;
             outline.moveTo(TLPoint(cx - radius, r.y + r.height - 4.0 + 2.0));

@@ -60,6 +60,15 @@ public:
     bool isIntersectedWith(const UITLItemView* other) const;
     bool isFootnote() const;
     bool isHighlighted() const { return m_isHighlighted; }
+    // Whether this bar's ID is in the canvas's footnote list by its doing.
+    bool footnoteRegistered() const { return m_footnoteRegistered; }
+    // The stamp of that entry in the list (see UITLViewItemsCache).
+    uint64_t footnoteSequence() const { return m_footnoteSequence; }
+    void setFootnoteRegistered(bool registered, uint64_t sequence = 0)
+    {
+        m_footnoteRegistered = registered;
+        m_footnoteSequence = sequence;
+    }
 
     TLTouchableType type() const override { return TLTouchableType::ItemBar; }
     ITouchable* findTouchableAtPoint(TLPoint point) override;
@@ -98,4 +107,6 @@ private:
     TLFont m_titleFont;
     TLItem* m_kernelItem = nullptr;
     bool m_isHighlighted = false;
+    bool m_footnoteRegistered = false;
+    uint64_t m_footnoteSequence = 0;
 };

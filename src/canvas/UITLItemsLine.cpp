@@ -1,6 +1,7 @@
 #include "canvas/UITLItemsLine.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "canvas/UITLDrawableDocumentView.h"
 #include "canvas/UITLItemView.h"
@@ -75,6 +76,9 @@ void UITLItemsLine::removeItem(const UITLItemView* itemView)
         return;
     keep = *it;
     m_itemViews.erase(it);
+    // The canvas's list of bars must not outlive this one.
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
+        view->invalidateFootnotes();
     if (!m_itemViews.empty())
         updateDates();
     else
@@ -95,8 +99,41 @@ void UITLItemsLine::updateDates()
 
 void UITLItemsLine::draw(IDrawingSurface& surface)
 {
-    for (const auto& bar : m_itemViews)
-        bar->draw(surface);
+    // Badges, outlines and shadows reach this far beyond a bar's frame.
+    constexpr double kReach = 30.0;
+    const UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView());
+    const TLRect* area = view ? view->drawingArea() : nullptr;
+    if (!area || m_itemViews.size() < 16) {
+        for (const auto& bar : m_itemViews)
+            bar->draw(surface);
+        return;
+    }
+    const TLRect r = globalFrame();
+    if (r.y > area->y + area->height + kReach || r.y + r.height < area->y - kReach)
+        return;
+    if (m_byStartGeneration != view->layoutGeneration() || m_byStart.size() != m_itemViews.size()) {
+        m_byStart.resize(m_itemViews.size());
+        for (uint32_t i = 0; i < m_byStart.size(); ++i)
+            m_byStart[i] = i;
+        // No two bars of a line share a day: start order is screen order.
+        std::sort(m_byStart.begin(), m_byStart.end(), [this](uint32_t a, uint32_t b) {
+            return m_itemViews[a]->startDate() < m_itemViews[b]->startDate();
+        });
+        m_byStartGeneration = view->layoutGeneration();
+    }
+    const double left = area->x - kReach;
+    const double right = area->x + area->width + kReach;
+    auto it = std::partition_point(m_byStart.begin(), m_byStart.end(), [&](uint32_t i) {
+        const TLRect f = m_itemViews[i]->globalFrame();
+        return f.x + f.width < left;
+    });
+    std::vector<uint32_t> shown;
+    for (; it != m_byStart.end() && m_itemViews[*it]->globalFrame().x <= right; ++it)
+        shown.push_back(*it);
+    // In the line's own order, as when every bar is drawn.
+    std::sort(shown.begin(), shown.end());
+    for (uint32_t i : shown)
+        m_itemViews[i]->draw(surface);
 }
 
 void UITLItemsLine::drawServiceLayer(IDrawingSurface& surface)

@@ -49,4 +49,8 @@ private:
     int64_t m_startDate = 0;
     int64_t m_finishDate = 0;
     std::weak_ptr<UITLItemView> m_lastHighlightedItem;
+    // Positions in m_itemViews by start date, for drawing only what meets
+    // the area; made again when bars may have moved.
+    mutable std::vector<uint32_t> m_byStart;
+    mutable uint64_t m_byStartGeneration = UINT64_MAX;
 };

@@ -51,7 +51,7 @@ std::string UITLPeriodView::captionForDate(int64_t visibleDate, TLGridDimension 
     case TLGridDimensionMonth:
         return formatTime(tm, "%b %Y");
     case TLGridDimensionQuarter:
-        return formatTime(tm, ("Q" + std::to_string(tm.tm_mon / 3 + 1) + " %Y").c_str());
+        return formatTime(tm, std::string("Q").append(std::to_string(tm.tm_mon / 3 + 1)).append(" %Y").c_str());
     case TLGridDimensionYear:
         return formatTime(tm, "%Y");
     }

@@ -61,8 +61,11 @@ UITLItemsLine* UITLProjectView::addLine()
 
 void UITLProjectView::removeLastLine()
 {
-    if (!m_lines.empty())
-        m_lines.pop_back();
+    if (m_lines.empty())
+        return;
+    m_lines.pop_back();
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
+        view->invalidateFootnotes();
 }
 
 void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<UITLItemView>& itemView)
@@ -78,12 +81,11 @@ void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<
     if (!target)
         target = addLine();
 
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
+        view->invalidateFootnotes();
     auto* current = dynamic_cast<UITLItemsLine*>(itemView->parent());
-    if (current == target) {
-        // The bar stays, but its dates may have moved: keep the line's range true.
-        target->updateDates();
+    if (current == target)
         return;
-    }
     if (current)
         current->removeItem(itemView.get());
     target->addItem(itemView);
@@ -149,12 +151,9 @@ void UITLProjectView::draw(IDrawingSurface& surface)
     TLRect area = r;
     if (m_titleView)
         area = area.unionWith(m_titleView->globalFrame());
-    if (view && !view->needsToDrawRect(area.insetBy(-5.0, -10.0))) {
-        // The bars still keep their footnotes up to date.
-        for (const auto& line : m_lines)
-            line->draw(surface);
+    // The canvas keeps the footnotes of bars that are not drawn.
+    if (view && !view->needsToDrawRect(area.insetBy(-5.0, -10.0)))
         return;
-    }
     TLDrawColor base = TLDrawColor::black();
     if (m_kernelProject) {
         const TLColor& c = m_kernelProject->getColor();

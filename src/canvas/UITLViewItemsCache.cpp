@@ -35,18 +35,34 @@ std::shared_ptr<UITLItemView> UITLViewItemsCache::cacheItemFind(const std::strin
 
 int32_t UITLViewItemsCache::footnoteIndex(const std::string& itemID) const
 {
-    const auto it = m_footnotePositions.find(itemID);
-    return it == m_footnotePositions.end() ? -1 : it->second;
+    const auto& byID = m_footnoteList.get<1>();
+    const auto it = byID.find(itemID);
+    if (it == byID.end())
+        return -1;
+    return static_cast<int32_t>(m_footnoteList.get<0>().rank(m_footnoteList.project<0>(it)));
+}
+
+const std::vector<std::string>& UITLViewItemsCache::footnotes() const
+{
+    if (m_itemFootNotesStale) {
+        m_itemFootNotes.clear();
+        m_itemFootNotes.reserve(m_footnoteList.size());
+        for (const Footnote& footnote : m_footnoteList.get<0>())
+            m_itemFootNotes.push_back(footnote.itemID);
+        m_itemFootNotesStale = false;
+    }
+    return m_itemFootNotes;
 }
 
 bool UITLViewItemsCache::eraseFootnote(const std::string& itemID)
 {
-    if (m_footnotePositions.find(itemID) == m_footnotePositions.end())
+    auto& byID = m_footnoteList.get<1>();
+    const auto it = byID.find(itemID);
+    if (it == byID.end())
         return false;
-    std::erase(m_itemFootNotes, itemID);
-    m_footnotePositions.clear();
-    for (std::size_t i = 0; i < m_itemFootNotes.size(); ++i)
-        m_footnotePositions.emplace(m_itemFootNotes[i], static_cast<int32_t>(i));
+    m_present[it->sequence] = false;
+    byID.erase(it);
+    m_itemFootNotesStale = true;
     return true;
 }
 
@@ -55,10 +71,11 @@ int32_t UITLViewItemsCache::addFootnote(const std::string& itemID)
     const int32_t index = footnoteIndex(itemID);
     if (index >= 0)
         return index;
-    m_itemFootNotes.push_back(itemID);
-    m_footnotePositions.emplace(itemID, static_cast<int32_t>(m_itemFootNotes.size() - 1));
+    m_footnoteList.insert(Footnote{m_nextSequence++, itemID});
+    m_present.push_back(true);
+    m_itemFootNotesStale = true;
     scheduleFootnoteUpdate();
-    return static_cast<int32_t>(m_itemFootNotes.size() - 1);
+    return static_cast<int32_t>(m_footnoteList.size() - 1);
 }
 
 void UITLViewItemsCache::removeFootnote(const std::string& itemID)
@@ -67,20 +84,64 @@ void UITLViewItemsCache::removeFootnote(const std::string& itemID)
     scheduleFootnoteUpdate();
 }
 
+int64_t UITLViewItemsCache::footnoteSequence(const std::string& itemID) const
+{
+    const auto& byID = m_footnoteList.get<1>();
+    const auto it = byID.find(itemID);
+    return it == byID.end() ? -1 : static_cast<int64_t>(it->sequence);
+}
+
+void UITLViewItemsCache::applyFootnoteChanges(const std::vector<uint64_t>& removedSequences,
+                                              const std::vector<std::string>& added,
+                                              std::vector<uint64_t>& addedSequences)
+{
+    addedSequences.clear();
+    if (removedSequences.empty() && added.empty())
+        return;
+    auto& bySequence = m_footnoteList.get<0>();
+    if (removedSequences.size() * 2 > m_footnoteList.size()) {
+        // Most entries go (zooming in from the fit): keep the few that stay
+        // in a new list and free the old one after the frame.
+        std::size_t going = 0;
+        for (uint64_t sequence : removedSequences)
+            if (sequence < m_present.size() && m_present[sequence]) {
+                m_present[sequence] = false;
+                ++going;
+            }
+        auto old = std::make_shared<FootnoteList>();
+        old->swap(m_footnoteList);
+        if (going < old->size())
+            for (const Footnote& footnote : old->get<0>())
+                if (m_present[footnote.sequence])
+                    m_footnoteList.insert(m_footnoteList.end(), footnote);
+        if (m_scheduler)
+            m_scheduler->onMainQueue(m_lifetime, [old]() mutable { old.reset(); });
+    } else {
+        for (uint64_t sequence : removedSequences)
+            if (bySequence.erase(sequence) > 0)
+                m_present[sequence] = false;
+    }
+    addedSequences.reserve(added.size());
+    for (const std::string& id : added) {
+        const auto [it, inserted] = m_footnoteList.insert(Footnote{m_nextSequence, id});
+        if (inserted) {
+            ++m_nextSequence;
+            m_present.push_back(true);
+        }
+        addedSequences.push_back(it->sequence);
+    }
+    m_itemFootNotesStale = true;
+    scheduleFootnoteUpdate();
+}
+
 void UITLViewItemsCache::scheduleFootnoteUpdate()
 {
-    if (!m_notifications)
+    if (!m_notifications || !m_scheduler)
         return;
     // Footnotes change while drawing; the container resizes only later.
+    // Bars register only when their footnote state changes, so one posting
+    // per change stays cheap.
     TLNotificationCenter* centre = m_notifications;
     const void* self = this;
-    // One pending posting carries every change made before it runs: bars
-    // withdraw their footnotes on every drawing.
-    if (!m_scheduler || m_updatePending)
-        return;
-    m_updatePending = true;
-    m_scheduler->onMainQueue(m_lifetime, [this, centre, self] {
-        m_updatePending = false;
-        centre->post(kNotificationFootnoteUpdate, self);
-    });
+    m_scheduler->onMainQueue(m_lifetime, [centre, self] { centre->post(kNotificationFootnoteUpdate, self); });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <map>
+#include <boost/multi_index/hashed_index.hpp>
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ranked_index.hpp>
+#include <boost/multi_index_container.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,21 +35,45 @@ public:
     int32_t footnoteIndex(const std::string& itemID) const;
     int32_t addFootnote(const std::string& itemID);
     void removeFootnote(const std::string& itemID);
-    const std::vector<std::string>& footnotes() const { return m_itemFootNotes; }
+    // The entry's stamp (unique for the cache's life), or -1 when absent:
+    // lets a caller remove it again without the ID.
+    int64_t footnoteSequence(const std::string& itemID) const;
+    // Removes the entries with the given stamps, then appends the IDs in
+    // order, with one posting for the whole batch; the new entries' stamps
+    // come back in `addedSequences`.
+    void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences, const std::vector<std::string>& added,
+                              std::vector<uint64_t>& addedSequences);
+    const std::vector<std::string>& footnotes() const;
 
 private:
     void scheduleFootnoteUpdate();
     // Drops the ID from the list; false when it was not there.
     bool eraseFootnote(const std::string& itemID);
 
+    struct Footnote {
+        uint64_t sequence;
+        std::string itemID;
+    };
+    // Ordered by when each entry was added, with ranks: an entry's position
+    // is its rank, so adding, removing and asking cost O(log n).
+    using FootnoteList = boost::multi_index_container<
+        Footnote,
+        boost::multi_index::indexed_by<
+            boost::multi_index::ranked_unique<boost::multi_index::member<Footnote, uint64_t, &Footnote::sequence>>,
+            boost::multi_index::hashed_unique<boost::multi_index::member<Footnote, std::string, &Footnote::itemID>>>>;
+
     // Weak: a bar is owned by its line (or an undo cache), and one that is
     // gone reads as none.
-    std::map<std::string, std::weak_ptr<UITLItemView>> m_itemsCache;
-    std::vector<std::string> m_itemFootNotes;
-    // Position of each ID in the list: every bar asks at every drawing.
-    std::unordered_map<std::string, int32_t> m_footnotePositions;
+    std::unordered_map<std::string, std::weak_ptr<UITLItemView>> m_itemsCache;
+    FootnoteList m_footnoteList;
+    uint64_t m_nextSequence = 0;
+    // Which stamps are in the list, so a batch knows without a search
+    // whether it empties the list.
+    std::vector<bool> m_present;
+    // The list as IDs in order, made again only when asked after a change.
+    mutable std::vector<std::string> m_itemFootNotes;
+    mutable bool m_itemFootNotesStale = false;
     TLNotificationCenter* m_notifications;
     IScheduler* m_scheduler;
-    bool m_updatePending = false;
     TLLifetime m_lifetime;
 };

@@ -8,6 +8,9 @@ class ITLCompositionObserver
 {
 public:
     virtual void onCommand(ITLUndoCommand* command) = 0;
+    // While true the observer drops commands unrecorded, so senders may
+    // skip making the ones that carry nothing else.
+    virtual bool isLoading() const { return false; }
 
 protected:
     ~ITLCompositionObserver() = default;

@@ -101,7 +101,10 @@ void TLDocument::onItemAdded(TLItem* item, TLProject* project)
         setFinishDate(item->getFinishDate());
     m_itemsGraph.registerItem(item);
     m_detachedItems.erase(item);
-    onCommand(new TLUndoCommand_Project_Add_Item(project, Item, item));
+    if (m_bLoading)
+        m_bModified = true;
+    else
+        onCommand(new TLUndoCommand_Project_Add_Item(project, Item, item));
 }
 
 void TLDocument::onItemRemoved(TLItem* item, TLProject* project)

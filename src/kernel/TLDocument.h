@@ -53,7 +53,7 @@ public:
 
     bool isModified() const { return m_bModified; }
     void setModified(bool modified) { m_bModified = modified; }
-    bool isLoading() const { return m_bLoading; }
+    bool isLoading() const override { return m_bLoading; }
     // While set, commands are dropped instead of recorded.
     void setLoading(bool loading) { m_bLoading = loading; }
     void setOnDatesChanged(std::function<void()> callback);

@@ -27,6 +27,12 @@ TLItem::TLItem(ITLCompositionObserver* observer)
 {
 }
 
+TLItem::TLItem(ITLCompositionObserver* observer, ForReading)
+    : m_pObserver(observer), m_nStartDate(now()), m_nFinishDate(m_nStartDate)
+{
+    m_bIDPending = true;
+}
+
 void TLItem::send(ITLUndoCommand* command)
 {
     std::unique_ptr<ITLUndoCommand> owned(command);
@@ -97,12 +103,25 @@ bool TLItem::serialize(ISerializeContext* context)
 
 bool TLItem::deserialize(ISerializeContext* context, const int& index)
 {
+    // Whatever the file gives, the item leaves with an identifier.
+    struct PendingID {
+        TLItem& item;
+        ~PendingID()
+        {
+            if (item.m_bIDPending)
+                item.m_sID = getIDGenerator()->generateID();
+            item.m_bIDPending = false;
+        }
+    } pending{*this};
     if (!context->beginReadElement(index))
         return false;
     // Files before version 2 carry no item identifiers.
     bool result = true;
-    if (context->formatVersion() >= 2)
+    if (context->formatVersion() >= 2) {
         result = context->readString(ID, m_sID);
+        if (result)
+            m_bIDPending = false;
+    }
     context->readString(Title, m_sTitle);
     int64_t date = 0;
     if (context->readInt64(StartDate, date))

@@ -15,6 +15,10 @@ class TLItem : public ISerializable, public IDriven
 {
 public:
     explicit TLItem(ITLCompositionObserver* observer);
+    // An item about to be read: its identifier is made only when the file
+    // gives none, since making one is a good part of reading an item.
+    struct ForReading {};
+    TLItem(ITLCompositionObserver* observer, ForReading);
     TLItem(const TLItem&) = delete;
     TLItem& operator=(const TLItem&) = delete;
     ~TLItem() override = default;
@@ -45,6 +49,7 @@ private:
 
     ITLCompositionObserver* m_pObserver;
     std::string m_sID;
+    bool m_bIDPending = false;
     std::string m_sTitle;
     int64_t m_nStartDate;
     int64_t m_nFinishDate;

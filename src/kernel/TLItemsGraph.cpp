@@ -200,25 +200,177 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
     }
     bool result = true;
     const int count = context->arraySize();
+    std::vector<std::pair<TLItem*, TLItem*>> pairs;
+    pairs.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    std::string from;
+    std::string to;
     for (int i = 0; i < count; ++i)
     {
         if (!context->beginReadElement(i))
             continue;
-        std::string from;
-        std::string to;
+        from.clear();
+        to.clear();
         const bool readFrom = context->readString(ConnectionFrom, from);
         const bool readTo = context->readString(ConnectionTo, to);
         // Identifiers that name no item are dropped silently.
         TLItem* source = findItem(from);
         TLItem* destination = findItem(to);
         if (source && destination)
-            connect(source, destination);
+            pairs.emplace_back(source, destination);
         context->endRead();
         result = result && readFrom && readTo;
     }
     context->endRead();
     context->endRead();
+    connectInFileOrder(pairs);
     return result;
+}
+
+void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs)
+{
+    // Stored connections may name items that are gone; the general check
+    // handles them.
+    if (!m_connections.empty())
+    {
+        for (const auto& [source, destination] : pairs)
+            connect(source, destination);
+        return;
+    }
+
+    // Dense numbering of the items taking part.
+    std::unordered_map<const TLItem*, uint32_t> index;
+    index.reserve(pairs.size() * 2);
+    std::vector<uint32_t> ends(pairs.size() * 2);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        ends[2 * i] = index.try_emplace(pairs[i].first, static_cast<uint32_t>(index.size())).first->second;
+        ends[2 * i + 1] = index.try_emplace(pairs[i].second, static_cast<uint32_t>(index.size())).first->second;
+    }
+    const auto n = static_cast<uint32_t>(index.size());
+
+    // All pairs as adjacency lists (compressed rows).
+    std::vector<uint32_t> first(n + 1, 0);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        ++first[ends[2 * i] + 1];
+    for (uint32_t v = 0; v < n; ++v)
+        first[v + 1] += first[v];
+    std::vector<uint32_t> targets(pairs.size());
+    {
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            targets[fill[ends[2 * i]]++] = ends[2 * i + 1];
+    }
+
+    // Strongly connected components (Tarjan, without recursion). A pair
+    // between two components can never close a cycle, whatever else is
+    // accepted; only pairs inside one need the file-order check.
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> order(n, kNone);
+    std::vector<uint32_t> low(n, 0);
+    std::vector<uint32_t> component(n, kNone);
+    uint32_t components = 0;
+    std::vector<uint32_t> stack;
+    std::vector<std::pair<uint32_t, uint32_t>> calls;  // node, next edge
+    uint32_t counter = 0;
+    for (uint32_t root = 0; root < n; ++root)
+    {
+        if (order[root] != kNone)
+            continue;
+        calls.emplace_back(root, first[root]);
+        order[root] = low[root] = counter++;
+        stack.push_back(root);
+        while (!calls.empty())
+        {
+            auto& [v, e] = calls.back();
+            if (e < first[v + 1])
+            {
+                const uint32_t w = targets[e++];
+                if (order[w] == kNone)
+                {
+                    order[w] = low[w] = counter++;
+                    stack.push_back(w);
+                    calls.emplace_back(w, first[w]);
+                }
+                else if (component[w] == kNone)
+                {
+                    low[v] = std::min(low[v], order[w]);
+                }
+                continue;
+            }
+            const uint32_t done = v;
+            calls.pop_back();
+            if (!calls.empty())
+                low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+            if (low[done] == order[done])
+            {
+                const uint32_t id = components++;
+                uint32_t w = kNone;
+                do
+                {
+                    w = stack.back();
+                    stack.pop_back();
+                    component[w] = id;
+                } while (w != done);
+            }
+        }
+    }
+
+    const bool loading = m_pObserver && m_pObserver->isLoading();
+    // Accepted pairs inside components, searched as they grow.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> inner;
+    std::vector<uint32_t> seen(n, 0);
+    uint32_t stamp = 0;
+    std::vector<uint32_t> pending;
+    auto reaches = [&](uint32_t start, uint32_t target) {
+        ++stamp;
+        pending.assign(1, start);
+        seen[start] = stamp;
+        while (!pending.empty())
+        {
+            const uint32_t v = pending.back();
+            pending.pop_back();
+            const auto it = inner.find(v);
+            if (it == inner.end())
+                continue;
+            for (uint32_t w : it->second)
+            {
+                if (w == target)
+                    return true;
+                if (seen[w] != stamp)
+                {
+                    seen[w] = stamp;
+                    pending.push_back(w);
+                }
+            }
+        }
+        return false;
+    };
+
+    std::vector<uint32_t> accepted;
+    accepted.reserve(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        const uint32_t s = ends[2 * i];
+        const uint32_t d = ends[2 * i + 1];
+        if (component[s] == component[d])
+        {
+            if (s == d || reaches(d, s))
+                continue;
+            inner[s].push_back(d);
+        }
+        accepted.push_back(static_cast<uint32_t>(i));
+    }
+    // Stored in source order with the file order among equal sources, which
+    // is where one-by-one insertion puts them; each then goes at the end.
+    std::vector<uint32_t> bySource(accepted);
+    std::stable_sort(bySource.begin(), bySource.end(), [&](uint32_t a, uint32_t b) {
+        return KeyLess{}(pairs[a].first->getID(), pairs[b].first->getID());
+    });
+    for (uint32_t i : bySource)
+        m_connections.emplace_hint(m_connections.end(), pairs[i].first->getID(), pairs[i].second->getID());
+    if (!loading)
+        for (uint32_t i : accepted)
+            send(new TLUndoCommand_Connection_Add(this, pairs[i].first, pairs[i].second));
 }
 
 void TLItemsGraph::collectConnectionsAmong(ConnectionSet& out,

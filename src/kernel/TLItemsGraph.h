@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,10 +101,13 @@ public:
 
 private:
     void send(ITLUndoCommand* command);
+    // Pairs read from a file, in file order, kept exactly as connecting them
+    // one by one would keep them, but in linear time for an acyclic graph.
+    void connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs);
     template <class Keep>
     void write(ISerializeContext* context, Keep keep) const;
 
     ConnectionSet m_connections;
-    std::map<std::string, TLItem*, KeyLess> m_items;
+    std::unordered_map<std::string, TLItem*> m_items;
     ITLCompositionObserver* m_pObserver;
 };

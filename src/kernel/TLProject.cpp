@@ -77,7 +77,7 @@ bool TLProject::deserialize(ISerializeContext* context, const int& index)
     const int count = context->arraySize();
     for (int i = 0; i < count; ++i)
     {
-        auto* item = new TLItem(this);
+        auto* item = new TLItem(this, TLItem::ForReading{});
         result = item->deserialize(context, i) && result;
         // Kept even when its read failed; the document read fails as a whole.
         addChild(item);

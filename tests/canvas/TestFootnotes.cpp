@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include "canvas/ITLFoundationHost.h"
 #include "canvas/UITLDrawableFoundation.h"
 #include "canvas/UITLFootenotesView.h"
+#include "canvas/UITLItemsLine.h"
 #include "platform/testing/TLRecordingSurface.h"
 
 using namespace canvastest;
@@ -27,16 +30,17 @@ TEST(ItemsCache, FootnoteNumbersArePositions)
     EXPECT_EQ(cache.addFootnote("C"), 2);
     EXPECT_EQ(updates, 0);  // handed to the main queue
     f.scheduler.runMainQueue();
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(updates, 3);  // one posting per change
     EXPECT_EQ(cache.addFootnote("B"), 1);  // present: nothing posted
     f.scheduler.runMainQueue();
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(updates, 3);
     cache.removeFootnote("A");
     EXPECT_EQ(cache.footnoteIndex("B"), 0);
     EXPECT_EQ(cache.footnoteIndex("C"), 1);
     cache.removeFootnote("nothing");  // posts also for an absent ID
     f.scheduler.runMainQueue();
-    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(updates, 5);
+    EXPECT_EQ(cache.footnotes(), (std::vector<std::string>{"B", "C"}));
 }
 
 TEST(ItemsCache, RemovingAnItemDropsItsFootnoteAndSaysSoAtOnce)
@@ -103,6 +107,22 @@ TEST(FootnotesStrip, ComesWithTheFirstFootnoteAndGoesWithTheLast)
     EXPECT_EQ(f.view->frame().height, 900.0);
 }
 
+TEST(FootnotesStrip, ContainerHandsItsNewSizeToTheCanvas)
+{
+    Fixture f;
+    f.addItem(f.addProject(), 1, 1, "Short");
+    f.makeView({0, 0, 1400, 900});
+    f.host.superview.width = 0;
+    FakeFoundationHost host;
+    host.scroll.height = 840;
+    UITLDrawableFoundation foundation(f.view.get(), &host);
+    f.view->setFrameSize({1400, 840});
+    // A taller container gives the canvas that height, whatever the
+    // scroll view's frame is at this moment.
+    foundation.setFrameSize({1400, 1000});
+    EXPECT_EQ(f.view->frame().height, 1000.0);
+}
+
 TEST(FootnotesStrip, ContainerLowerThanTheStripLeavesNoNegativeHeight)
 {
     Fixture f;
@@ -166,3 +186,120 @@ TEST(FootnotesStrip, RedrawsWhenTheCacheChanges)
 }
 
 }  // namespace
+
+namespace {
+// What drawing every bar in order would make of the list: each bar adds
+// itself when it is a footnote and withdraws otherwise.
+void drawEveryBar(UITLDrawableDocumentView& view, std::vector<std::string>& list)
+{
+    for (const auto& row : view.projectViews())
+        for (const auto& line : row->lines())
+            for (const auto& bar : line->itemViews()) {
+                const std::string& id = bar->kernelItem()->getID();
+                const auto at = std::find(list.begin(), list.end(), id);
+                if (bar->isFootnote() && at == list.end())
+                    list.push_back(id);
+                else if (!bar->isFootnote() && at != list.end())
+                    list.erase(at);
+            }
+}
+
+void fillPlan(Fixture& f)
+{
+    // Lengths from 0 to 11 days, so every zoom step moves some bars over
+    // the footnote width; several lines per row.
+    for (int p = 0; p < 3; ++p) {
+        auto* project = f.addProject("P" + std::to_string(p));
+        for (int i = 0; i < 40; ++i) {
+            const int start = (i * 7 + p * 3) % 70;
+            f.addItem(project, start, start + (i * 5 + p) % 12, "I" + std::to_string(p) + "-" + std::to_string(i));
+        }
+    }
+}
+}  // namespace
+
+TEST(FootnoteNumbers, FollowDrawingOrderThroughZoomsWhateverIsDrawn)
+{
+    Fixture f;
+    fillPlan(f);
+    f.makeView();
+    f.host.superview.width = 0;
+    std::vector<std::string> expected;
+    // Only a corner is drawn each time: bars far from it keep their
+    // footnotes right all the same.
+    const TLRect corner(0, 0, 200, 150);
+    for (float zoom : {1.0f, 2.5f, 6.0f, 3.0f, 1.5f, 9.0f, 2.4f, 1.0f, 12.0f}) {
+        f.view->setZoom(zoom);
+        TLRecordingSurface surface;
+        f.view->drawRect(surface, corner);
+        drawEveryBar(*f.view, expected);
+        ASSERT_EQ(f.view->_itemsCache().footnotes(), expected) << "zoom " << zoom;
+        for (const std::string& id : expected)
+            EXPECT_EQ(f.view->_itemsCache().footnoteIndex(id),
+                      std::find(expected.begin(), expected.end(), id) - expected.begin());
+    }
+
+    // Out and back in again: the numbering is that of a fresh layout.
+    auto titles = [](Fixture& x) {
+        std::vector<std::string> out;
+        for (const std::string& id : x.view->_itemsCache().footnotes())
+            out.push_back(x.document.getItemsGraph()->findItem(id)->getTitle());
+        return out;
+    };
+    TLRecordingSurface surface;
+    Fixture fresh;
+    fillPlan(fresh);
+    fresh.makeView();
+    fresh.host.superview.width = 0;
+    fresh.view->setZoom(3.0f);
+    fresh.view->drawRect(surface, corner);
+    Fixture zoomed;
+    fillPlan(zoomed);
+    zoomed.makeView();
+    zoomed.host.superview.width = 0;
+    for (float zoom : {3.0f, 8.0f, 3.0f}) {
+        zoomed.view->setZoom(zoom);
+        zoomed.view->drawRect(surface, corner);
+    }
+    EXPECT_FALSE(titles(fresh).empty());
+    EXPECT_EQ(titles(zoomed), titles(fresh));
+
+    // Each change of the list is announced once per drawing, not per bar.
+    int updates = 0;
+    auto token = f.notifications.addObserver(kNotificationFootnoteUpdate, &f.view->_itemsCache(),
+                                             [&](const TLNotification&) { ++updates; });
+    f.scheduler.runMainQueue();
+    updates = 0;
+    f.view->setZoom(1.0f);
+    f.view->drawRect(surface, corner);
+    f.view->drawRect(surface, corner);
+    f.scheduler.runMainQueue();
+    EXPECT_EQ(updates, 1);
+}
+
+TEST(FootnoteNumbers, BarTakenOffItsLineIsForgotten)
+{
+    // The canvas's own list of bars must not keep one that is gone: the
+    // next zoom change would reach it (AddressSanitizer shows it).
+    Fixture f;
+    auto* project = f.addProject();
+    auto* a = f.addItem(project, 1, 1, "A");
+    auto* b = f.addItem(project, 3, 3, "B");
+    f.makeView();
+    f.host.superview.width = 0;
+    f.view->setZoom(3.0f);
+    TLRecordingSurface surface;
+    f.view->drawRect(surface, f.view->boundsRect());
+    ASSERT_EQ(f.view->_itemsCache().footnotes().size(), 2u);
+    {
+        auto bar = f.bar(a);
+        dynamic_cast<UITLItemsLine*>(bar->parent())->removeItem(bar.get());
+    }
+    f.view->setZoom(1.0f);
+    f.view->drawRect(surface, f.view->boundsRect());
+    f.view->setZoom(3.0f);
+    f.view->drawRect(surface, f.view->boundsRect());
+    // Its entry is the cache's to drop (cacheItemRemove); the bars left
+    // keep theirs.
+    EXPECT_GE(f.view->_itemsCache().footnoteIndex(b->getID()), 0);
+}

@@ -52,7 +52,13 @@ TEST(ItemDrawing, PillInTheProjectColourAtFullOpacity)
     const auto strokes = surface.callsOf(Kind::StrokePath);
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].path.lineWidth(), 1.0);
-    EXPECT_EQ(strokes[0].state.strokeColor, TLDrawingHelpers::darkerColor(fill, 0.03));
+    // (0.2, 0.4, 0.8) is hue 220, saturation 75 %, brightness 80 %; the
+    // border is the same at 77 %.
+    const TLDrawColor border = strokes[0].state.strokeColor;
+    EXPECT_NEAR(border.redComponent(), 0.1925, 1e-4);
+    EXPECT_NEAR(border.greenComponent(), 0.385, 1e-4);
+    EXPECT_NEAR(border.blueComponent(), 0.77, 1e-4);
+    EXPECT_EQ(border.alphaComponent(), 1.0);
 }
 
 TEST(ItemDrawing, ShadowOnlyUnderTheFillOfASelectedOrHoveredBar)
@@ -178,15 +184,25 @@ TEST(ItemDrawing, ServiceLayerOutlineAndArcs)
                                         [](const auto& e) { return e.kind == TLPath::ElementKind::ArcTo; });
         EXPECT_EQ(arcs, hovered ? 2 : 0);
         if (hovered) {
-            // Arcs of 210 degrees around the 18-point buttons (radius 10.3),
-            // on the first drawing already, before the buttons existed.
+            // The first drawing after hover begins has no buttons yet: the
+            // arcs take a zero-sized button (radius 1.3 at the bar's end);
+            // from the next one they go round the 18-point buttons.
             for (const auto& e : elements)
                 if (e.kind == TLPath::ElementKind::ArcTo) {
-                    EXPECT_NEAR(e.radius, 10.3, 1e-5);
+                    EXPECT_NEAR(e.radius, 1.3, 1e-5);
                     EXPECT_NEAR(std::abs(e.sweep), 210.0, 1e-9);
-                    EXPECT_EQ(e.point.x, r.maxX() - 9);
+                    EXPECT_EQ(e.point.x, r.maxX());
                 }
             EXPECT_EQ(surface.callsOf(Kind::DrawImage).size(), 4u);
+            TLRecordingSurface next;
+            d.bar->drawServiceLayer(next);
+            const auto nextStrokes = next.callsOf(Kind::StrokePath);
+            ASSERT_EQ(nextStrokes.size(), 1u);
+            for (const auto& e : nextStrokes[0].path.elements())
+                if (e.kind == TLPath::ElementKind::ArcTo) {
+                    EXPECT_NEAR(e.radius, 10.3, 1e-5);
+                    EXPECT_EQ(e.point.x, r.maxX() - 9);
+                }
         } else {
             EXPECT_TRUE(surface.callsOf(Kind::DrawImage).empty());
         }
@@ -209,7 +225,12 @@ TEST(TitleCellDrawing, ColourEdgeAndTitle)
         ASSERT_EQ(fills.size(), 2u);
         EXPECT_EQ(fills[0].rect, r);
         EXPECT_EQ(fills[1].rect, TLRect(10, r.y, 3, 60));
-        EXPECT_EQ(fills[1].state.fillColor, TLDrawingHelpers::darkerColor(fills[0].state.fillColor, 0.1));
+        // (0.2, 0.6, 0.4) is hue 150, saturation 67 %, brightness 60 %; the
+        // edge is the same at 50 %.
+        const TLDrawColor edge = fills[1].state.fillColor;
+        EXPECT_NEAR(edge.redComponent(), 0.165, 1e-4);
+        EXPECT_NEAR(edge.greenComponent(), 0.5, 1e-4);
+        EXPECT_NEAR(edge.blueComponent(), 0.3325, 1e-4);
         const auto texts = surface.callsOf(Kind::DrawText);
         EXPECT_EQ(texts.size(), editing ? 0u : 1u);
         if (!editing) {

@@ -176,6 +176,8 @@ TEST(ItemGeometry, FootnoteAndServiceControlThresholds)
         bool buttons;  // drawn
     } cases[] = {
         {1.0f, false, true, true},
+        {2.3f, false, true, true},   // 60.9 points: just over the footnote width
+        {2.4f, true, true, false},   // 58.3 points: just under
         {3.0f, true, true, false},   // 46.7 points
         {3.5f, true, false, false},  // exactly 40 points
         {4.0f, true, false, false},  // 35 points

@@ -68,9 +68,10 @@ TEST(ProjectPacking, BarThatStillFitsStaysOnItsLine)
     auto* lineB = dynamic_cast<UITLItemsLine*>(barB->parent());
     f.row().applyLine(lineB, barB);
     EXPECT_EQ(f.lineOf(b), 1);
-    // Its line's range follows the move.
-    EXPECT_EQ(lineB->startDate(), day(10));
-    EXPECT_EQ(lineB->finishDate(), day(12));
+    // Nothing else changes: the line keeps its range, so a new item
+    // "after the line" still starts after the range the line had.
+    EXPECT_EQ(lineB->startDate(), day(2));
+    EXPECT_EQ(lineB->finishDate(), day(4));
     // Offered nothing, it rises to the highest free line.
     f.row().applyLine(nullptr, barB);
     EXPECT_EQ(f.lineOf(b), 0);

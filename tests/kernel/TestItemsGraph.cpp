@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <random>
+#include <vector>
 
 #include "FakeContext.h"
 #include "KernelTestSupport.h"
@@ -285,4 +289,88 @@ TEST(ItemsGraph, KeyOrderIsByteOrder)
     for (const std::string& a : cases)
         for (const std::string& b : cases)
             EXPECT_EQ(less(a, b), a < b) << '"' << a << "\" vs \"" << b << '"';
+}
+
+namespace
+{
+// The connections as stored, in index order, duplicates included.
+std::vector<TLItemsGraph::ConnectionPair> stored(const TLItemsGraph& graph)
+{
+    return {graph.connections().begin(), graph.connections().end()};
+}
+}  // namespace
+
+TEST(ItemsGraph, ReadingInAnyOrderKeepsWhatConnectingOneByOneKeeps)
+{
+    // Chains with back edges, diamonds, duplicates and self-connections, in
+    // the order we save them, backwards and shuffled: the file read must
+    // keep and refuse exactly what connect() called in file order does.
+    std::mt19937 random(12);
+    for (int round = 0; round < 40; ++round)
+    {
+        const int n = 2 + static_cast<int>(random() % 60);
+        std::vector<std::pair<int, int>> pairs;
+        for (int i = 0; i + 1 < n; ++i)
+            if (random() % 3)
+                pairs.emplace_back(i, i + 1);
+        const int extra = static_cast<int>(random() % (2 * n));
+        for (int i = 0; i < extra; ++i)
+            pairs.emplace_back(static_cast<int>(random() % n), static_cast<int>(random() % n));
+        if (!pairs.empty())
+            pairs.push_back(pairs[random() % pairs.size()]);
+
+        for (int order = 0; order < 3; ++order)
+        {
+            if (order == 1)
+                std::reverse(pairs.begin(), pairs.end());
+            if (order == 2)
+                std::shuffle(pairs.begin(), pairs.end(), random);
+
+            nlohmann::json items = nlohmann::json::array();
+            for (int i = 0; i < n; ++i)
+                items.push_back({{"ID", "I" + std::to_string(i)}});
+            nlohmann::json connections = nlohmann::json::array();
+            for (const auto& [from, to] : pairs)
+                connections.push_back({{"ConnectionFrom", "I" + std::to_string(from)},
+                                       {"ConnectionTo", "I" + std::to_string(to)}});
+            FakeContext ctx;
+            ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}},
+                        {"ItemsGraph", {{"Connections", connections}}}};
+            TLDocument read;
+            ASSERT_TRUE(read.deserialize(&ctx));
+
+            TLItemsGraph expected(nullptr);
+            std::vector<TLItem*> byIndex;
+            for (TLItem* item : read.getProjects()[0]->getItems())
+            {
+                expected.registerItem(item);
+                byIndex.push_back(item);
+            }
+            for (const auto& [from, to] : pairs)
+                expected.connect(byIndex[from], byIndex[to]);
+            ASSERT_EQ(stored(*read.getItemsGraph()), stored(expected)) << "round " << round << " order " << order;
+        }
+    }
+}
+
+TEST(ItemsGraph, LongChainStoredBackwardsOpensQuickly)
+{
+    // Reachability checked per connection made this quadratic.
+    constexpr int n = 100000;
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < n; ++i)
+        items.push_back({{"ID", "I" + std::to_string(i)}});
+    nlohmann::json connections = nlohmann::json::array();
+    for (int i = n - 1; i > 0; --i)
+        connections.push_back({{"ConnectionFrom", "I" + std::to_string(i - 1)}, {"ConnectionTo", "I" + std::to_string(i)}});
+    // And a short cycle beside it, whose closing connection is refused.
+    connections.push_back({{"ConnectionFrom", "I5"}, {"ConnectionTo", "I3"}});
+    FakeContext ctx;
+    ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}}, {"ItemsGraph", {{"Connections", connections}}}};
+    TLDocument doc;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(doc.deserialize(&ctx));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(doc.getItemsGraph()->connections().size(), static_cast<size_t>(n - 1));
+    EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 5.0);
 }

@@ -13,6 +13,13 @@
 std::unique_ptr<TLImage> TLQtPictureRenderer::renderPicture(TLSize pixelSize, TLSize pointSize, double scale,
                                                             const std::function<void(IDrawingSurface&)>& draw) const
 {
+    return renderPicture(pixelSize, pointSize, scale, scale, draw);
+}
+
+std::unique_ptr<TLImage> TLQtPictureRenderer::renderPicture(TLSize pixelSize, TLSize pointSize, double scaleX,
+                                                            double scaleY,
+                                                            const std::function<void(IDrawingSurface&)>& draw) const
+{
     const double limit = TLImage::kMaxSide;
     if (!(pixelSize.width >= 1 && pixelSize.height >= 1 && pixelSize.width <= limit && pixelSize.height <= limit))
         return nullptr;
@@ -27,7 +34,7 @@ std::unique_ptr<TLImage> TLQtPictureRenderer::renderPicture(TLSize pixelSize, TL
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.scale(scale, scale);
+        painter.scale(scaleX, scaleY);
         TLQtSurface surface(painter, m_images);
         if (draw)
             draw(surface);

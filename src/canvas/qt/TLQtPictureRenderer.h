@@ -11,6 +11,8 @@ public:
 
     std::unique_ptr<TLImage> renderPicture(TLSize pixelSize, TLSize pointSize, double scale,
                                            const std::function<void(IDrawingSurface&)>& draw) const override;
+    std::unique_ptr<TLImage> renderPicture(TLSize pixelSize, TLSize pointSize, double scaleX, double scaleY,
+                                           const std::function<void(IDrawingSurface&)>& draw) const override;
 
 private:
     const TLQtImageCatalogue* m_images;

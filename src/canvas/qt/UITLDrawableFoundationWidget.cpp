@@ -1,5 +1,7 @@
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -93,14 +95,25 @@ bool UITLDrawableFoundationWidget::eventFilter(QObject* watched, QEvent* event)
 
 void UITLDrawableFoundationWidget::followViewportWidth()
 {
-    // The canvas's width follows its container: never narrower than what
-    // its scroll view shows.
+    // The canvas follows what its scroll view shows, not the scroll view's
+    // frame: never narrower, and no taller than the viewport unless its
+    // content is, so a vertical bar appears only when the content needs it
+    // (a horizontal bar takes its height from the viewport, not the frame).
     if (!m_view || !m_scroll)
         return;
     const QSize shown = m_scroll->viewport()->size();
-    const TLRect frame = m_view->frame();
+    TLRect frame = m_view->frame();
     if (frame.width < shown.width())
         m_view->setFrameSize(TLSize(shown.width(), frame.height));
+    // Before the window shows, the viewport has no size of its own yet.
+    if (!isVisible())
+        return;
+    frame = m_view->frame();
+    const double content = m_view->calcContentSizeForZoom(static_cast<float>(m_view->zoom())).height;
+    const double height = std::max(content, static_cast<double>(shown.height()));
+    // Only the height: the width and the zoom stay as they are.
+    if (frame.height > height)
+        m_view->setFrame(TLRect(frame.x, frame.y, frame.width, height));
 }
 
 void UITLDrawableFoundationWidget::keyPressEvent(QKeyEvent* event)

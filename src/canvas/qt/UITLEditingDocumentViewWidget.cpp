@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
-#include "canvas/TLEditController.h"
+#include "canvas/ITLEditController.h"
 #include "canvas/UITLDocumentView.h"
 #include "canvas/qt/TLQtTextFieldHost.h"
 #include "platform/qt/TLQtCursorArea.h"
@@ -22,11 +22,6 @@ namespace {
 TLMouseEvent toEvent(const QPointF& position, int32_t clickCount)
 {
     return TLMouseEvent{TLPoint(position.x(), position.y()), clickCount};
-}
-
-TLEditController* titleEditor(UITLDocumentView* view)
-{
-    return view ? dynamic_cast<TLEditController*>(view->editController()) : nullptr;
 }
 }  // namespace
 
@@ -43,13 +38,13 @@ UITLEditingDocumentViewWidget::UITLEditingDocumentViewWidget(UITLDocumentView* v
     setContextMenuPolicy(Qt::PreventContextMenu);
     m_cursorArea = std::make_unique<TLQtCursorArea>(images, [this](const QCursor& cursor) { setCursor(cursor); });
     m_menus = std::make_unique<TLQtMenuPresenter>(this);
-    m_fields = std::make_unique<TLQtTextFieldHost>(this);
+    m_textFields = std::make_unique<TLQtTextFieldHost>(this);
     if (m_editing) {
         m_editing->setCursorArea(m_cursorArea.get());
         m_editing->setMenuPresenter(m_menus.get());
+        if (m_editing->editController())
+            m_editing->editController()->setFieldHost(m_textFields.get());
     }
-    if (TLEditController* editor = titleEditor(m_editing))
-        editor->setFieldHost(m_fields.get());
 }
 
 UITLEditingDocumentViewWidget::~UITLEditingDocumentViewWidget()
@@ -59,8 +54,8 @@ UITLEditingDocumentViewWidget::~UITLEditingDocumentViewWidget()
     m_editing->setCursorArea(nullptr);
     if (m_editing->menuPresenter() == m_menus.get())
         m_editing->setMenuPresenter(nullptr);
-    if (TLEditController* editor = titleEditor(m_editing); editor && editor->fieldHost() == m_fields.get())
-        editor->setFieldHost(nullptr);
+    if (m_editing->editController())
+        m_editing->editController()->setFieldHost(nullptr);
 }
 
 void UITLEditingDocumentViewWidget::scrollToPoint(TLPoint origin)

@@ -29,7 +29,7 @@ public:
     UITLDocumentView* editingView() const { return m_editing; }
     TLQtCursorArea* cursorArea() const { return m_cursorArea.get(); }
     TLQtMenuPresenter* menuPresenter() const { return m_menus.get(); }
-    TLQtTextFieldHost* fieldHost() const { return m_fields.get(); }
+    TLQtTextFieldHost* fieldHost() const { return m_textFields.get(); }
 
     void scrollToPoint(TLPoint origin) override;
     std::optional<TLPoint> pointerLocation() const override;
@@ -50,7 +50,7 @@ private:
     UITLDocumentView* m_editing;
     std::unique_ptr<TLQtCursorArea> m_cursorArea;
     std::unique_ptr<TLQtMenuPresenter> m_menus;
-    std::unique_ptr<TLQtTextFieldHost> m_fields;
+    std::unique_ptr<TLQtTextFieldHost> m_textFields;
     TLClickCounter m_clicks;
     // The button whose press the next drags and release belong to.
     Qt::MouseButton m_pressedButton = Qt::NoButton;

@@ -293,6 +293,11 @@ void TLQtSurface::drawText(const std::u16string& text, const TLRect& rect, const
 {
     if (text.empty() || rect.isEmpty())
         return;
+    // Text less than a pixel high (a small preview of a large plan) leaves
+    // nothing to see; its layout is the dearest part of drawing it.
+    const QRectF onDevice = m_painter.deviceTransform().mapRect(toQRect(rect));
+    if (onDevice.height() < 1.0 || onDevice.width() < 1.0)
+        return;
     const TLQtTextLayout layout(text, style, rect.width);
     m_painter.save();
     m_painter.setClipRect(toQRect(rect), Qt::IntersectClip);

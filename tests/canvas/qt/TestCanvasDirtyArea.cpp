@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -67,6 +69,66 @@ TEST(CanvasDirtyArea, PartOfTheWindowDrawsTheSamePixelsAsAFullDraw)
                     differing += full.pixel(x, y) != part.pixel(x, y);
             EXPECT_EQ(differing, 0) << "zoom " << zoom << ", area at x " << area.x;
         }
+    }
+}
+
+// The same at 10,000 items, where rows and bars outside the area are not
+// visited at all: a part drawn alone must still match the full drawing.
+TEST(CanvasDirtyArea, PartsOfALargePlanDrawTheSamePixelsAsAFullDraw)
+{
+    ensureApplication();
+    Fixture f(kD0, day(400));
+    TLQtTextMeasurer measurer;
+    TLQtImageCatalogue images;
+    for (int p = 0; p < 100; ++p) {
+        auto* project = f.addProject("P" + std::to_string(p), TLColor((p % 7) / 7.0f, 0.5f, (p % 3) / 3.0f, 1.0f));
+        for (int i = 0; i < 100; ++i) {
+            const int start = (i * 37 + p * 11) % 380;
+            f.addItem(project, start, start + (i * 3 + p) % 9, "Item " + std::to_string(i));
+        }
+    }
+    TLPlatformServices services = f.services();
+    services.textMeasurer = &measurer;
+    services.images = &images;
+    f.view = std::make_unique<TouchableCanvas>(services, TLRect(0, 0, 1400, 900));
+    f.view->setHost(&f.host);
+    f.view->setKernelDocument(&f.document);
+    f.view->prepareUI();
+    // A window onto the middle of the canvas.
+    const TLRect window(20000, 8000, 600, 400);
+    const TLRect areas[] = {{20100, 8050, 300, 120}, {20437, 8140, 91, 260}, {20000, 8000, 170, 400}};
+    for (float zoom : {1.0f, 3.0f, 12.0f}) {
+        f.view->setZoom(zoom);
+        TLRect shown = window;
+        if (zoom > 1.0f)
+            shown.x = window.x / zoom;
+        auto paint = [&](const TLRect& dirty) {
+            QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-shown.x, -shown.y);
+            painter.setClipRect(QRectF(dirty.x, dirty.y, dirty.width, dirty.height));
+            TLQtSurface surface(painter, &images);
+            f.view->drawRect(surface, dirty);
+            return image;
+        };
+        const QImage full = paint(shown);
+        int nonBackground = 0;
+        for (const TLRect& a : areas) {
+            TLRect area = a;
+            area.x = shown.x + (a.x - window.x);
+            const QImage part = paint(area);
+            int differing = 0;
+            for (int y = static_cast<int>(area.y - shown.y); y < static_cast<int>(area.maxY() - shown.y); ++y)
+                for (int x = static_cast<int>(area.x - shown.x); x < static_cast<int>(area.maxX() - shown.x); ++x) {
+                    differing += full.pixel(x, y) != part.pixel(x, y);
+                    nonBackground += full.pixel(x, y) != full.pixel(0, 0);
+                }
+            EXPECT_EQ(differing, 0) << "zoom " << zoom << ", area at x " << area.x;
+        }
+        // The window shows bars, not only the background.
+        EXPECT_GT(nonBackground, 1000) << "zoom " << zoom;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,14 +196,16 @@ TEST(CanvasEndToEnd, PreviewCoversTheWholeDocument)
     ASSERT_GT(bounds.width, 1400.0);  // wider than the window
     auto preview = c.view->generatePreview();
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->pixelWidth(), static_cast<int>(bounds.width));
-    EXPECT_EQ(preview->pixelHeight(), static_cast<int>(bounds.height));
+    // Drawn straight at the kept size, each axis scaled on its own.
+    EXPECT_EQ(preview->pixelWidth(), 300);
+    EXPECT_EQ(preview->pixelHeight(), 300);
     std::string png;
     ASSERT_TRUE(preview->saveToBuffer(png, preview->width(), preview->height()));
     std::ofstream(std::filesystem::current_path() / "canvas-e2e-preview.png", std::ios::binary) << png;
     // The Pilot bar lies beyond the window (days 14 to 20).
     const auto& px = preview->pixels();
-    const int x = 163 + 14 * 150 + 5 + 15, y = 20 + 52 + 112 + 15 + 8 + 22;
+    const double sx = 300.0 / std::ceil(bounds.width), sy = 300.0 / std::ceil(bounds.height);
+    const int x = static_cast<int>((163 + 14 * 150 + 5 + 15) * sx), y = static_cast<int>((20 + 52 + 112 + 15 + 8 + 22) * sy);
     const std::size_t at = (static_cast<std::size_t>(y) * preview->pixelWidth() + x) * 4;
     EXPECT_NEAR(px[at + 0], 0.2 * 255, 3);
     EXPECT_NEAR(px[at + 1], 0.6 * 255, 3);
@@ -210,7 +213,7 @@ TEST(CanvasEndToEnd, PreviewCoversTheWholeDocument)
     EXPECT_EQ(px[at + 3], 255);
 }
 
-TEST(CanvasEndToEnd, LongDocumentPreviewIsScaledToItsLimit)
+TEST(CanvasEndToEnd, LongDocumentPreviewIsDrawnAtTheKeptSize)
 {
     ensureApplication();
     TLDocument document;
@@ -234,8 +237,18 @@ TEST(CanvasEndToEnd, LongDocumentPreviewIsScaledToItsLimit)
     ASSERT_GT(view.boundsRect().width, 30000.0);
     auto preview = view.generatePreview();
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->pixelWidth(), 8192);
-    EXPECT_NEAR(preview->pixelHeight(), view.boundsRect().height * 8192 / view.boundsRect().width, 1.0);
+    EXPECT_EQ(preview->pixelWidth(), 300);
+    EXPECT_EQ(preview->pixelHeight(), 300);
+    // The one bar spans the whole width in the project's colour.
+    const auto& px = preview->pixels();
+    for (int x : {20, 150, 280}) {
+        int found = 0;
+        for (int y = 0; y < 300; ++y) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 300 + x) * 4;
+            found += std::abs(px[at] - 0.5 * 255) < 4 && std::abs(px[at + 1] - 0.2 * 255) < 4 && std::abs(px[at + 2] - 0.7 * 255) < 4;
+        }
+        EXPECT_GT(found, 0) << "x " << x;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 #include "../CanvasTestSupport.h"
 #include "canvas/qt/UITLDocumentViewWidget.h"
@@ -65,6 +69,24 @@ TEST(CanvasWidgets, WideningTheWindowRefitsTheCanvas)
     EXPECT_LT(w.view->zoom(), fitted);
     EXPECT_NEAR(w.view->frame().width, w.window->documentScroll()->viewport()->width(), 1.0);
     EXPECT_EQ(w.window->documentWidget()->width(), static_cast<int>(std::ceil(w.view->frame().width)));
+}
+
+TEST(CanvasWidgets, VerticalBarOnlyWhenTheContentIsTallerThanWhatIsShown)
+{
+    Window w;
+    w.view->setZoom(1.0f);  // wider than the window: the horizontal bar shows
+    QApplication::processEvents();
+    QScrollArea* scroll = w.window->documentScroll();
+    const int content = static_cast<int>(std::ceil(w.view->calcContentSizeForZoom(1.0f).height));
+    const int bar = scroll->horizontalScrollBar()->sizeHint().height();
+    for (int taller : {0, 1}) {
+        // The viewport is the window less the horizontal bar.
+        w.window->resize(1000, content + bar - taller);
+        QApplication::processEvents();
+        ASSERT_TRUE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), taller == 1) << "content taller by " << taller;
+        EXPECT_EQ(w.window->documentWidget()->height(), std::max(content, scroll->viewport()->height()));
+    }
 }
 
 TEST(CanvasWidgets, EscapeReachesTheCanvas)
