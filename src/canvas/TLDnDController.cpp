@@ -225,6 +225,8 @@ void TLDnDController::pressOnce(ITouchable* hit, TLPoint p)
         break;
     case TLTouchableType::ItemBar: {
         auto* bar = dynamic_cast<UITLItemView*>(hit);
+        if (!bar)
+            break;
         if (!isConnectingMode())
             setHandlingOperation(TLDnDOperation::ItemSelected);
         setOperatingObject(bar);
@@ -423,8 +425,8 @@ void TLDnDController::rightMouseDown(const TLMouseEvent& event)
     updateConnectionRect();
     cleanOperation();
     m_pressSetDragOrigin = false;
-    if (hit && event.clickCount == 1 && hit->type() == TLTouchableType::ItemBar) {
-        auto* bar = dynamic_cast<UITLItemView*>(hit);
+    auto* bar = hit && hit->type() == TLTouchableType::ItemBar ? dynamic_cast<UITLItemView*>(hit) : nullptr;
+    if (bar && event.clickCount == 1) {
         setOperatingObject(bar);
         setHandlingOperation(TLDnDOperation::ItemSelected);
         m_draggableOrigin = bar->frameRect();
