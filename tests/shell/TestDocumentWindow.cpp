@@ -54,6 +54,8 @@ public:
     void setOperatingObject(ITouchable* object) override { selected = object; }
     bool isConnectingMode() const override { return connecting; }
     void cancelOperation() override { connecting = false; ++cancels; }
+    void dependencyBuildMode() override { connecting = true; }
+    void tryAddNewProject(const TLPoint*) override {}
     void updateConnectionRect() override {}
     void showEditMenu(ITouchable*) override {}
     void selectProject(UITLProjectView* row) override { selected = row; }
@@ -162,6 +164,9 @@ TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
 
     controller->onNewProject();
     EXPECT_EQ(controller->document_View()->projectViews().size(), rows + 1);
+    // Added through the gesture controller, which selects the new row.
+    EXPECT_EQ(controller->document_View()->dndController()->operatingObject(),
+              static_cast<ITouchable*>(controller->document_View()->projectViews().back().get()));
     // The new bottom row's title is open for typing; the row is one undo step.
     ITLEditController* editor = controller->document_View()->editController();
     ASSERT_NE(editor, nullptr);
@@ -310,8 +315,15 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     FakeGestures* gestures = owned.get();
     controller->document_View()->setDnDController(std::move(owned));
     controller->showWindow();
-    // Fitting the canvas at show time ends any connecting too; only the presses count here.
-    const int cancelsAtShow = gestures->cancels;
+    // Fitting the canvas at show time ends any connecting too; only the commands and presses count here.
+    gestures->cancels = 0;
+    // The add-dependency command starts connecting, and leaves it again.
+    controller->onAddDependency();
+    EXPECT_TRUE(gestures->connecting);
+    controller->onAddDependency();
+    EXPECT_FALSE(gestures->connecting);
+    EXPECT_EQ(gestures->cancels, 1);
+    gestures->cancels = 0;
     gestures->connecting = true;
     controller->onSuperOperationChanged();
     QAction* connect = controller->toolbarItem(UITLWindowController::kAddDependencyToolbar);
@@ -323,7 +335,7 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     QWidget* button = controller->toolbar()->widgetForAction(controller->toolbarItem("kFeedbackToolbar"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(gestures->connecting);
-    EXPECT_EQ(gestures->cancels, cancelsAtShow + 1);
+    EXPECT_EQ(gestures->cancels, 1);
     controller->onSuperOperationChanged();
     EXPECT_FALSE(connect->isChecked());
     EXPECT_EQ(shell.urlOpener.opened(), std::vector<TLFixedAddress>{TLFixedAddress::Feedback});
