@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "canvas/UITLProjectTitleView.h"
 #include "canvas/UITLDocumentView.h"
 #include "canvas/UITLProjectView.h"
+#include "canvas/qt/UITLDocumentViewWidget.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLItem.h"
 #include "kernel/TLProject.h"
@@ -274,15 +276,20 @@ TEST(DocumentWindow, SidePanelBesideTheCanvasFollowsItsSelectionAndTheShowHideCo
     EXPECT_EQ(controller->menuItem("onShowHideFloatingPanel")->text().toStdString(),
               TLXibLocalizer::lookup(std::string("S_SHOW_EDIT_PANEL")));
 
-    // Selecting the new document's item on this window's canvas opens the
+    // Clicking the new document's item on this window's canvas opens the
     // panel on it; a title typed there is one undo step of the document.
     UITLDocumentView* canvas = controller->document_View();
     TLItem* item = controller->kernelDocument()->getProjects().front()->getItems().front();
     UITLItemView* bar = canvas->_itemsCache().cacheItemFind(item->getID()).get();
     ASSERT_NE(bar, nullptr);
-    shell.notifications.post("NOTIFICATION_SHOW_ITEM_EDIT_PANEL",
-                                              static_cast<const UITLDrawableDocumentView*>(canvas),
-                                              TLUserInfo{{"ITEM_EDIT_OBJECT", static_cast<ITouchable*>(bar)}});
+    QWidget* canvasWidget = controller->documentScroll()->documentWidget();
+    const TLRect frame = bar->globalFrame();
+    const QPointF centre(frame.midX(), frame.midY());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent press(type, centre, canvasWidget->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvasWidget, &press);
+    }
     QApplication::processEvents();
     EXPECT_TRUE(controller->floatingPanelVisible());
     UITLItemEditPanel* page = panel->itemEditPanel();
