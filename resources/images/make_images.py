@@ -128,6 +128,46 @@ def resize():
     ]
 
 
+RED = (214, 64, 52)
+
+
+def connector_destroy():
+    s = 16.0
+    c = s / 2
+    return s, s, [
+        (d_circle(c, c, 7.6), WHITE, 1.0),
+        (d_ring(c, c, 6.8, 1.3), RED, 1.0),
+        (d_union(d_segment(c - 2.8, c - 2.8, c + 2.8, c + 2.8, 1.6), d_segment(c - 2.8, c + 2.8, c + 2.8, c - 2.8, 1.6)), RED, 1.0),
+    ]
+
+
+def connection_cursor():
+    # The hot spot is the arrow's tip at the top left corner.
+    w, h = 24.0, 24.0
+    arrow = [(0.0, 0.0), (0.0, 13.0), (3.4, 10.0), (5.8, 15.2), (7.6, 14.4), (5.3, 9.4), (9.6, 9.2)]
+
+    def inside(x, y):
+        hit = False
+        for i in range(len(arrow)):
+            (ax, ay), (bx, by) = arrow[i], arrow[i - 1]
+            if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
+                hit = not hit
+        return hit
+
+    def d_arrow(grow):
+        edges = [d_segment(arrow[i][0], arrow[i][1], arrow[i - 1][0], arrow[i - 1][1], 2 * grow) for i in range(len(arrow))]
+        return lambda x, y: -1.0 if inside(x, y) else min(f(x, y) for f in edges)
+
+    return w, h, [
+        (d_arrow(0.9), WHITE, 1.0),
+        (lambda x, y: -1.0 if inside(x, y) else 1.0, (0, 0, 0), 1.0),
+        (d_circle(16.0, 18.0, 4.2), WHITE, 1.0),
+        (d_circle(12.0, 18.0, 2.4), DARK, 1.0),
+        (d_segment(12.0, 18.0, 20.0, 18.0, 1.6), DARK, 1.0),
+        (d_union(d_segment(17.6, 15.6, 20.4, 18.0, 1.6), d_segment(17.6, 20.4, 20.4, 18.0, 1.6)), DARK, 1.0),
+    ]
+
+
 def slider_pin():
     # A range end of the zoom slider: an upright knob over the track's centre.
     w, h = 16.0, 30.0
@@ -150,6 +190,7 @@ def slider_focus():
 
 
 IMAGES = {"floating_plus": floating_plus, "connector_icon": connector_icon, "resize": resize,
+          "connector_destroy": connector_destroy, "connection_cursor": connection_cursor,
           "slider_pin": slider_pin, "slider_focus": slider_focus}
 
 

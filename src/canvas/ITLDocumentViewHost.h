@@ -15,4 +15,7 @@ public:
     virtual void setNeedsDisplay(const TLRect& rect) = 0;
     // The canvas took a new frame size; the platform view follows it.
     virtual void frameSizeChanged(const TLSize& size) = 0;
+    // Scrolls the enclosing scroll view so that its visible area starts at
+    // the point (view coordinates); a host without one ignores it.
+    virtual void scrollToPoint(TLPoint /*origin*/) {}
 };

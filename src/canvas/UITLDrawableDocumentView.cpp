@@ -6,7 +6,9 @@
 #include "canvas/ITLDocumentViewHost.h"
 #include "canvas/ITLPictureRenderer.h"
 #include "canvas/TLCanvasNumbers.h"
+#include "canvas/TLDependencyBuilder.h"
 #include "canvas/TLDrawingHelpers.h"
+#include "canvas/UITLDependencyView.h"
 #include "canvas/UITLGridView.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLItemsLine.h"
@@ -36,6 +38,7 @@ const TLStyle& defaultStyle()
 UITLDrawableDocumentView::UITLDrawableDocumentView(const TLPlatformServices& services, const TLRect& frame)
     : m_services(services),
       m_itemsCache(std::make_unique<UITLViewItemsCache>(services.notifications, services.scheduler)),
+      m_dependencyBuilder(std::make_unique<TLDependencyBuilder>(this)),
       m_frame(frame)
 {
     setViewBounds(TLRect(0.0, 0.0, frame.width, frame.height));
@@ -89,7 +92,7 @@ void UITLDrawableDocumentView::prepareUI()
         pushProjectView(std::make_shared<UITLProjectView>(this, project));
     m_viewInitialized = true;
     repositionAllProjects();
-    // Connectors are made here once the dependency builder exists.
+    m_dependencyBuilder->postInit();
     initGrid();
 }
 
@@ -280,7 +283,11 @@ std::unique_ptr<TLImage> UITLDrawableDocumentView::generatePreview()
     // Drawn at the size it is kept at, never at full size and shrunk.
     const TLSize pixels(kPreviewPixels, kPreviewPixels);
     return m_pictureRenderer->renderPicture(pixels, pixels, kPreviewPixels / width, kPreviewPixels / height,
-                                            [this, bounds](IDrawingSurface& surface) { drawRect(surface, bounds); });
+                                            [this, bounds](IDrawingSurface& surface) {
+                                                m_drawingPicture = true;
+                                                drawRect(surface, bounds);
+                                                m_drawingPicture = false;
+                                            });
 }
 
 void UITLDrawableDocumentView::redrawRect(const TLRect& rect)
@@ -388,7 +395,8 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     const double bottom = dirty.y + dirty.height + 20.0;
     for (auto it = first; it != m_projectViews.end() && (*it)->globalFrame().y <= bottom; ++it)
         (*it)->draw(surface);
-    // Connectors are drawn here once the dependency builder exists.
+    for (const auto& connector : m_dependencyBuilder->connectors())
+        connector->draw(surface);
     if (m_gridView)
         m_gridView->drawTodayLine(surface, now());
     surface.restoreState();

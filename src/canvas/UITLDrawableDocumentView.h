@@ -14,6 +14,7 @@ class IDrawingSurface;
 class ITLDocumentViewHost;
 class ITLPictureRenderer;
 class ITouchable;
+class TLDependencyBuilder;
 class TLDocument;
 class TLImage;
 class TLStyle;
@@ -53,7 +54,7 @@ public:
     std::string localizedString(const std::string& key) const;
     int64_t now() const;
 
-    void setKernelDocument(TLDocument* document);
+    virtual void setKernelDocument(TLDocument* document);
     TLDocument* kernelDocument() const { return m_kernelDocument; }
     // The document's style, or the defaults without a document.
     const TLStyle& style() const;
@@ -78,9 +79,9 @@ public:
     void fitDocument();
     // A pinch: positive magnification spreads the fingers (zooms in).
     void magnifyWithEvent(double magnification);
-    void updateDocumentSize();
+    virtual void updateDocumentSize();
     void applyDocSizeFor(const TLSize& size);
-    void updateContentWhenDocBoundsChanged(bool rescale);
+    virtual void updateContentWhenDocBoundsChanged(bool rescale);
 
     void repositionAllProjects();
     void pushProjectView(const std::shared_ptr<UITLProjectView>& projectView);
@@ -117,6 +118,7 @@ public:
     // Adds and removes footnotes for every bar, drawn or not, in drawing
     // order, when something may have changed them.
     void updateFootnoteBookkeeping();
+    const TLRect* drawingRect() const { return drawingArea(); }
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
@@ -127,6 +129,14 @@ public:
 
     UITLViewItemsCache& _itemsCache() { return *m_itemsCache; }
     const UITLViewItemsCache& _itemsCache() const { return *m_itemsCache; }
+    TLDependencyBuilder& dependencyBuilder() { return *m_dependencyBuilder; }
+    const TLDependencyBuilder& dependencyBuilder() const { return *m_dependencyBuilder; }
+
+protected:
+    // The row list, for canvases that take rows out or reorder them.
+    std::vector<std::shared_ptr<UITLProjectView>>& mutableProjectViews() { return m_projectViews; }
+    // True while the preview picture is drawn: screen-only overlays stay out.
+    bool isDrawingPicture() const { return m_drawingPicture; }
 
 private:
     void applyPlatformFrameSize(const TLSize& size);
@@ -140,6 +150,7 @@ private:
 
     std::vector<std::shared_ptr<UITLProjectView>> m_projectViews;
     std::unique_ptr<UITLViewItemsCache> m_itemsCache;
+    std::unique_ptr<TLDependencyBuilder> m_dependencyBuilder;
     std::unique_ptr<UITLGridView> m_gridView;
     TLGridDimension m_gridDimension = TLGridDimensionDay;
     float m_zoomValue = 0.0f;
@@ -149,6 +160,7 @@ private:
     bool m_sizingInProgress = false;
     TLRect m_frame;
     bool m_drawing = false;
+    bool m_drawingPicture = false;
     TLRect m_dirtyRect;
     // Every bar by its length in days, then drawing order: at any zoom the
     // footnotes are a prefix of this list (a bar's width grows with its

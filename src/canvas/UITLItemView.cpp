@@ -4,7 +4,9 @@
 
 #include "canvas/IItemReactor.h"
 #include "canvas/TLCanvasNumbers.h"
+#include "canvas/TLDependencyBuilder.h"
 #include "canvas/UITLActionButton.h"
+#include "canvas/UITLDependencyView.h"
 #include "canvas/UITLDrawableDocumentView.h"
 #include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
@@ -257,7 +259,14 @@ bool UITLItemView::mouseMoved(TLPoint point)
 
 void UITLItemView::redrawDependencies()
 {
-    // Connectors are not drawn by this canvas yet, so there is none to redraw.
+    UITLDrawableDocumentView* view = canvas();
+    if (!view)
+        return;
+    const TLDependencyBuilder& builder = view->dependencyBuilder();
+    for (UITLDependencyView* connector : builder.incomingConnectionsFor(this))
+        connector->redraw();
+    for (UITLDependencyView* connector : builder.outgoingConnectionsFor(this))
+        connector->redraw();
 }
 
 void UITLItemView::makeServiceControls()

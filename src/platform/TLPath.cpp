@@ -14,6 +14,17 @@ double radians(double degrees) { return degrees * kPi / 180.0; }
 
 TLPoint pointOnArc(TLPoint c, double r, double degrees)
 {
+    // Quarter angles give exact points, so an arc meets the straight lines
+    // drawn to its ends without a sliver of a line between them.
+    const double quarters = degrees / 90.0;
+    if (std::isfinite(quarters) && quarters == std::floor(quarters) && std::fabs(quarters) < 1e9) {
+        switch (((static_cast<long long>(quarters) % 4) + 4) % 4) {
+        case 0: return {c.x + r, c.y};
+        case 1: return {c.x, c.y + r};
+        case 2: return {c.x - r, c.y};
+        default: return {c.x, c.y - r};
+        }
+    }
     const double a = radians(degrees);
     return {c.x + r * std::cos(a), c.y + r * std::sin(a)};
 }

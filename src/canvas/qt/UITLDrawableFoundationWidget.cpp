@@ -6,11 +6,13 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 
+#include "canvas/UITLDocumentView.h"
 #include "canvas/UITLDrawableDocumentView.h"
 #include "canvas/UITLDrawableFoundation.h"
 #include "canvas/UITLFootenotesView.h"
 #include "canvas/qt/UITLDocumentClipView.h"
 #include "canvas/qt/UITLDocumentViewWidget.h"
+#include "canvas/qt/UITLEditingDocumentViewWidget.h"
 #include "canvas/qt/UITLFootenotesWidget.h"
 
 UITLDrawableFoundationWidget::UITLDrawableFoundationWidget(UITLDrawableDocumentView* view,
@@ -23,7 +25,10 @@ UITLDrawableFoundationWidget::UITLDrawableFoundationWidget(UITLDrawableDocumentV
     m_scroll->setViewport(new UITLDocumentClipView);
     m_scroll->setWidgetResizable(false);
     m_scroll->setGeometry(rect());
-    m_canvas = new UITLDocumentViewWidget(view, images);
+    if (auto* editing = dynamic_cast<UITLDocumentView*>(view))
+        m_canvas = new UITLEditingDocumentViewWidget(editing, images);
+    else
+        m_canvas = new UITLDocumentViewWidget(view, images);
     m_scroll->setWidget(m_canvas);
     m_scroll->viewport()->installEventFilter(this);
 

@@ -7,6 +7,9 @@
 #include <QPainter>
 
 #include "../CanvasTestSupport.h"
+#include "canvas/TLDependencyBuilder.h"
+#include "canvas/UITLDependencyView.h"
+#include "kernel/TLItemsGraph.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "platform/qt/TLQtSurface.h"
 #include "platform/qt/TLQtTextMeasurer.h"
@@ -130,3 +133,68 @@ TEST(CanvasDirtyArea, PartsOfALargePlanDrawTheSamePixelsAsAFullDraw)
 }
 
 }  // namespace
+
+// The same with connectors of every shape between the bars: straight on one
+// line, elbows down and up, and loops back between lines.
+TEST(CanvasDirtyArea, ConnectorsDrawTheSamePixelsInPartAndInFull)
+{
+    ensureApplication();
+    const float zooms[] = {1.0f, 4.0f, 20.0f};
+    const TLRect areas[] = {{200, 0, 300, 160}, {637, 40, 91, 260}, {0, 0, 170, 300}, {300, 60, 40, 40}, {180, 90, 60, 120}};
+    for (float zoom : zooms) {
+        Fixture f;
+        TLQtTextMeasurer measurer;
+        TLQtImageCatalogue images;
+        auto* one = f.addProject("One", TLColor(0.1f, 0.5f, 0.9f, 1.0f));
+        auto* two = f.addProject("Two", TLColor(0.8f, 0.3f, 0.2f, 1.0f));
+        TLItem* a = f.addItem(one, 1, 2, "A");
+        TLItem* b = f.addItem(one, 4, 5, "B");
+        TLItem* c = f.addItem(two, 3, 3, "C");
+        TLItem* d = f.addItem(two, 7, 9, "D");
+        TLItem* e = f.addItem(one, 12, 13, "E");
+        TLItemsGraph* graph = f.document.getItemsGraph();
+        ASSERT_TRUE(graph->connect(a, b));  // one line
+        ASSERT_TRUE(graph->connect(a, c));  // down, loop back at most zooms
+        ASSERT_TRUE(graph->connect(b, d));  // down, elbow
+        ASSERT_TRUE(graph->connect(d, e));  // up, elbow
+        ASSERT_TRUE(graph->connect(c, b));  // up, loop back
+        TLPlatformServices services = f.services();
+        services.textMeasurer = &measurer;
+        services.images = &images;
+        f.view = std::make_unique<TouchableCanvas>(services, TLRect(0, 0, 900, 300));
+        f.view->setHost(&f.host);
+        f.view->setKernelDocument(&f.document);
+        f.view->prepareUI();
+        f.view->setZoom(zoom);
+        ASSERT_EQ(f.view->dependencyBuilder().connectors().size(), 5u);
+
+        auto paint = [&](const TLRect& dirty) {
+            QImage image(900, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(QRectF(dirty.x, dirty.y, dirty.width, dirty.height));
+            TLQtSurface surface(painter, &images);
+            f.view->drawRect(surface, dirty);
+            return image;
+        };
+        const QImage full = paint(f.view->boundsRect());
+        for (const TLRect& area : areas) {
+            const QImage part = paint(area);
+            int differing = 0;
+            for (int y = static_cast<int>(area.y); y < static_cast<int>(area.maxY()); ++y)
+                for (int x = static_cast<int>(area.x); x < static_cast<int>(area.maxX()); ++x)
+                    differing += full.pixel(x, y) != part.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "zoom " << zoom << ", area at " << area.x << ", " << area.y;
+        }
+        // Every area the connectors mark on their own covers what they paint.
+        for (const auto& connector : f.view->dependencyBuilder().connectors()) {
+            f.host.marked.clear();
+            connector->redraw();
+            ASSERT_EQ(f.host.marked.size(), 1u);
+            const TLRect marked = f.host.marked.front();
+            const TLRect painted = connector->geometryPath().bounds().insetBy(-5.0, -5.0);
+            EXPECT_TRUE(marked.unionWith(painted) == marked) << "zoom " << zoom << " " << connector->getID();
+        }
+    }
+}
