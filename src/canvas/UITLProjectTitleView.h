@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "canvas/TLTitleCellCoordinates.h"
 #include "canvas/TLTouchable.h"
 #include "platform/TLDrawColor.h"
+#include "platform/TLLifetime.h"
 
 class IDrawingSurface;
 
@@ -25,6 +27,10 @@ public:
     bool editingMode() const { return m_editingMode; }
     void setEditingMode(bool editing) { m_editingMode = editing; }
 
+    // Expires with the cell, for references that must read as none then.
+    std::weak_ptr<void> lifetime() const { return m_lifetime.watch(); }
+
 private:
     bool m_editingMode = false;
+    TLLifetime m_lifetime;
 };

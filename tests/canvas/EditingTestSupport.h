@@ -83,6 +83,8 @@ class FakeEditor : public ITLEditController {
 public:
     int closed = 0;
     void closeEditField() override { ++closed; }
+    void editItemTitle(UITLItemView*) override {}
+    void editProjectTitle(UITLProjectTitleView*) override {}
 };
 
 struct EditingFixture {
