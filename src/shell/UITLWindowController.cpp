@@ -20,6 +20,8 @@
 #include "Serialization/TLImage.h"
 #include "Serialization/TLSerializeContext.h"
 #include "canvas/ITLDnDController.h"
+#include "canvas/ITLEditController.h"
+#include "canvas/TLDnDController.h"
 #include "canvas/ITouchable.h"
 #include "canvas/UITLDocumentView.h"
 #include "canvas/UITLItemView.h"
@@ -30,6 +32,7 @@
 #include "kernel/TLDocument.h"
 #include "kernel/TLProject.h"
 #include "kernel/TLUndoManager.h"
+#include "kernel/TLItem.h"
 #include "kernel/TLUndoTransactionProxy.h"
 #include "panels/UITLZoomSliderController.h"
 #include "panels/ZDMultiHandleSlider.h"
@@ -43,6 +46,7 @@
 #include "platform/qt/TLQtAlerts.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "shell/AppDelegate.h"
+#include "shell/TLDocumentPasteboard.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowServer.h"
@@ -126,6 +130,7 @@ UITLWindowController::~UITLWindowController()
 void UITLWindowController::windowDidLoad()
 {
     documentView->setKernelDocument(_kernelDocument.get());
+    documentView->setWindowController(this);
     documentView->prepareUI();
     documentView->fitDocument();
     if (TLNotificationCenter* center = m_application.services().canvas.notifications) {
@@ -417,7 +422,7 @@ bool isProjectOrItem(int type)
 bool clipboardHas(const char* type)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasFormat(QString::fromLatin1(type));
+    return data && data->hasFormat(QString::fromLatin1(TLDocumentPasteboard::mimeType(type)));
 }
 
 } // namespace
@@ -484,9 +489,10 @@ void UITLWindowController::onNewProject()
 {
     {
         TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
-        UITLProjectView* row = makeNewProject();
-        if (ITLDnDController* gestures = documentView->dndController())
-            gestures->setOperatingObject(row);
+        if (auto* gestures = dynamic_cast<TLDnDController*>(documentView->dndController()))
+            gestures->tryAddNewProject(nullptr);
+        else if (UITLProjectView* row = makeNewProject(); row && documentView->dndController())
+            documentView->dndController()->setOperatingObject(row);
     }
     validate();
 }
@@ -500,6 +506,8 @@ UITLProjectView* UITLWindowController::makeNewProject()
     documentView->pushProjectView(row);
     documentView->updateDocumentSize();
     documentView->redraw();
+    if (ITLEditController* editor = documentView->editController())
+        editor->editProjectTitle(row->titleView());
     return row.get();
 }
 
@@ -514,9 +522,11 @@ void UITLWindowController::onInsertItem()
 
 void UITLWindowController::onAddDependency()
 {
-    // Starting connection mode is the gesture controller's; this leaves it.
-    if (ITLDnDController* gestures = documentView->dndController(); gestures && gestures->isConnectingMode())
+    ITLDnDController* gestures = documentView->dndController();
+    if (gestures && gestures->isConnectingMode())
         gestures->cancelOperation();
+    else if (auto* controller = dynamic_cast<TLDnDController*>(gestures))
+        controller->dependencyBuildMode();
     onSuperOperationChanged();
 }
 
@@ -533,6 +543,9 @@ void UITLWindowController::deleteSelection()
 
 void UITLWindowController::onUndo()
 {
+    // A shortcut arriving while a step is being taken back waits its turn.
+    if (m_isInUndo)
+        return;
     m_isInUndo = true;
     validate();
     _kernelDocument->getUndoManager()->undo();
@@ -543,6 +556,8 @@ void UITLWindowController::onUndo()
 
 void UITLWindowController::onRedo()
 {
+    if (m_isInUndo)
+        return;
     m_isInUndo = true;
     validate();
     _kernelDocument->getUndoManager()->redo();
@@ -557,15 +572,25 @@ void UITLWindowController::onFeedback()
         opener->openAddress(TLFixedAddress::Feedback);
 }
 
+UITLWindowController::TLPrintSettings UITLWindowController::printSettings(const std::string& jobTitle)
+{
+    // Whatever the last print job used, a timeline starts from these.
+    TLPrintSettings settings;
+    settings.jobTitle = jobTitle;
+    return settings;
+}
+
 void UITLWindowController::print()
 {
-    // Printing and its page view belong to the printing part of the program.
+    if (m_printHook)
+        m_printHook(printSettings(m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString()));
 }
 
 void UITLWindowController::onFullScreen()
 {
-    // The presentation view is made by the presentation part of the program,
-    // which hands it over with setFullScreenView.
+    if (_fullScreenView || !m_presentationHook)
+        return;
+    setFullScreenView(m_presentationHook());
 }
 
 void UITLWindowController::closePresentationMode()
@@ -577,21 +602,52 @@ void UITLWindowController::closePresentationMode()
 
 void UITLWindowController::onShowHideFloatingPanel()
 {
-    // The side panel fills the place once it exists.
+    if (m_floatingPanelPlace)
+        m_floatingPanelPlace->setVisible(m_floatingPanelPlace->isHidden());
+    validate();
 }
 
 void UITLWindowController::showBacklogSheet()
 {
-    // The backlog sheet is opened by its own part of the program.
+    if (backlogSheetWindow || !m_backlogSheetHook)
+        return;
+    UITLProjectView* row = selectedProjectRow();
+    setBacklogSheetWindow(m_backlogSheetHook(row ? row->kernelProject() : nullptr));
 }
 
 void UITLWindowController::copy()
 {
-    // Copy and paste come with the commands part of the program.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const TLPasteboardContents contents = TLDocumentPasteboard(*documentView).copySelection();
+    if (contents.type.empty()) {
+        clipboard->clear();
+        return;
+    }
+    auto* data = new QMimeData;
+    if (!contents.text.empty())
+        data->setText(QString::fromStdString(contents.text));
+    if (!contents.payload.empty())
+        data->setData(QString::fromLatin1(TLDocumentPasteboard::mimeType(contents.type.c_str())),
+                      QByteArray::fromStdString(contents.payload));
+    clipboard->setMimeData(data);
 }
 
 void UITLWindowController::paste()
 {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    const QString itemType = QString::fromLatin1(TLDocumentPasteboard::kItemMimeType);
+    const QString projectType = QString::fromLatin1(TLDocumentPasteboard::kProjectMimeType);
+    {
+        TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
+        TLDocumentPasteboard pasteboard(*documentView);
+        if (data->hasFormat(itemType))
+            pasteboard.pasteItem(data->data(itemType).toStdString());
+        else if (data->hasFormat(projectType))
+            pasteboard.pasteProject(data->data(projectType).toStdString());
+    }
+    validate();
 }
 
 void UITLWindowController::onSuperOperationChanged()

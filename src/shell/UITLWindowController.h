@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Serialization/TLSaveResult.h"
+#include "canvas/ITLCanvasWindowController.h"
 #include "platform/TLLifetime.h"
 #include "platform/TLObserverToken.h"
 
@@ -23,6 +24,7 @@ class QToolBar;
 class QWidget;
 class TLDocument;
 class TLFileOperations;
+class TLProject;
 class TLQtImageCatalogue;
 class TLQtPictureRenderer;
 class UITLDocumentView;
@@ -45,7 +47,7 @@ struct TLSaveError {
 // menus, decides which of their commands are enabled, keeps its entry in
 // the window registry, saves, and asks before a modified document's
 // window closes.
-class UITLWindowController {
+class UITLWindowController : public ITLCanvasWindowController {
 public:
     // Toolbar identifiers.
     static constexpr const char* kNewProjectToolbar = "kNewProjectToolbar";
@@ -69,7 +71,7 @@ public:
     // Registers itself with the application's registry, which owns it.
     UITLWindowController(AppDelegate& application, std::unique_ptr<TLDocument> document,
                          std::optional<std::string> path);
-    ~UITLWindowController();
+    ~UITLWindowController() override;
     UITLWindowController(const UITLWindowController&) = delete;
     UITLWindowController& operator=(const UITLWindowController&) = delete;
 
@@ -108,7 +110,7 @@ public:
     // Commands. Those whose work belongs to other parts of the program do
     // nothing until those parts are handed to the window.
     void onNewProject();
-    UITLProjectView* makeNewProject();
+    UITLProjectView* makeNewProject() override;
     void onInsertItem();
     void onAddDependency();
     void deleteSelection();
@@ -120,8 +122,8 @@ public:
     void closePresentationMode();
     void onShowHideFloatingPanel();
     void showBacklogSheet();
-    void copy();
-    void paste();
+    void copy() override;
+    void paste() override;
     void onSuperOperationChanged();
     bool isInUndo() const { return m_isInUndo; }
 
@@ -132,6 +134,23 @@ public:
     QWidget* fullScreenView() const { return _fullScreenView.data(); }
     void setBacklogSheetWindow(QWidget* sheet) { backlogSheetWindow = sheet; scheduleValidation(); }
     QWidget* backlogSheet() const { return backlogSheetWindow.data(); }
+    // Hooks the printing, presentation and backlog parts of the program
+    // fill: the print job with its page settings, the presentation view
+    // (none when it cannot be shown), and the backlog sheet opened on this
+    // window with the project it preselects (none for no sheet).
+    struct TLPrintSettings {
+        bool landscape = true;
+        double marginPoints = 36.0;
+        bool fitToWidth = true;
+        bool verticallyCentered = true;
+        double scalingFactor = 1.0;
+        bool headerAndFooter = true;
+        std::string jobTitle;
+    };
+    void setPrintHook(std::function<void(const TLPrintSettings&)> hook) { m_printHook = std::move(hook); }
+    void setPresentationHook(std::function<QWidget*()> hook) { m_presentationHook = std::move(hook); }
+    void setBacklogSheetHook(std::function<QWidget*(TLProject*)> hook) { m_backlogSheetHook = std::move(hook); }
+    static TLPrintSettings printSettings(const std::string& jobTitle);
     QSplitter* splitView() const { return _splitView; }
     // The side panel's place beside the canvas.
     QWidget* floatingPanelPlace() const { return m_floatingPanelPlace; }
@@ -211,5 +230,8 @@ private:
     TLObserverToken m_superOperationObserver;
     TLObserverToken m_openDialogObserver;
     QMetaObject::Connection m_clipboardConnection;
+    std::function<void(const TLPrintSettings&)> m_printHook;
+    std::function<QWidget*()> m_presentationHook;
+    std::function<QWidget*(TLProject*)> m_backlogSheetHook;
     TLLifetime m_lifetime;
 };
