@@ -14,7 +14,9 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 if [ "${CI:-}" = "true" ]; then
   cmake -S . -B build-sanitize -G Ninja -DTAVREL_SANITIZE=ON -DTAVREL_BUILD_BENCH=OFF
   cmake --build build-sanitize -j "$jobs"
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  # No strict_string_checks: the X client libraries strndup() buffers that are
+  # not NUL-terminated, which is legal and makes the real program fail at start.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900

@@ -31,13 +31,13 @@ public:
     TLEditController& operator=(const TLEditController&) = delete;
 
     // The platform view fields are laid over; without one nothing opens.
-    void setFieldHost(ITLTextFieldHost* host) { m_fieldHost = host; }
+    void setFieldHost(ITLTextFieldHost* host) override { m_fieldHost = host; }
     ITLTextFieldHost* fieldHost() const { return m_fieldHost; }
 
     UITLDrawableDocumentView* documentView() const { return m_documentView; }
     // The bar or title cell being or last edited; none once it is gone.
-    ITouchable* operatingObject() const;
-    bool isEditing() const;
+    ITouchable* operatingObject() const override;
+    bool isEditing() const override;
     // The open field, or none.
     std::shared_ptr<ITLTextField> editableField() const { return m_editableField.lock(); }
 
@@ -54,7 +54,7 @@ public:
     void closeEditField() override;
     // Undo and redo call this first, so that a half-typed title becomes a
     // step of its own instead of being written outside the history.
-    void commitBeforeUndoRedo();
+    void commitBeforeUndoRedo() override;
 
 private:
     void setOperatingObject(ITouchable* object, std::weak_ptr<void> lifetime);

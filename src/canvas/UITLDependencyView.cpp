@@ -176,10 +176,19 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
     if (!sourceLine || !destinationLine)
         return {};
     const double pad = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + kEndInset + 5.0;
-    const TLRect ls = sourceLine->Parent2Global(sourceLine->frameRect());
-    const TLRect ld = destinationLine->Parent2Global(destinationLine->frameRect());
-    const double top = std::min(ls.y, ld.y) - pad;
-    const double bottom = std::max(ls.maxY(), ld.maxY()) + pad;
+    // Lines move only with the layout, which counts its changes.
+    const uint64_t generation = m_view->layoutGeneration();
+    if (generation != m_spanGeneration || sourceLine != m_spanLines[0] || destinationLine != m_spanLines[1]) {
+        const TLRect ls = sourceLine->Parent2Global(sourceLine->frameRect());
+        const TLRect ld = destinationLine->Parent2Global(destinationLine->frameRect());
+        m_spanTop = std::min(ls.y, ld.y);
+        m_spanBottom = std::max(ls.maxY(), ld.maxY());
+        m_spanLines[0] = sourceLine;
+        m_spanLines[1] = destinationLine;
+        m_spanGeneration = generation;
+    }
+    const double top = m_spanTop - pad;
+    const double bottom = m_spanBottom + pad;
     // Most connectors miss the area on height alone; the dates are read
     // only for the others.
     if (within && (bottom <= within->y || top >= within->maxY()))
@@ -198,7 +207,7 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
 void UITLDependencyView::draw(IDrawingSurface& surface)
 {
     if (const auto* view = UITLDrawableDocumentView::from(documentView()))
-        if (const TLRect* dirty = view->drawingRect())
+        if (const TLRect* dirty = view->drawingArea())
             if (!dirty->intersects(reachBounds(dirty)) || !dirty->intersects(hoverBounds()))
                 return;
     TLPath path = geometryPath();

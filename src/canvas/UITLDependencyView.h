@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -78,4 +79,9 @@ private:
     const UITLItemView* m_from;
     const UITLItemView* m_to;
     const UITLDrawableDocumentView* m_view;
+    // The lines' vertical extent, kept for one layout generation.
+    mutable uint64_t m_spanGeneration = ~uint64_t{0};
+    mutable const TLCoordinatesAdapter* m_spanLines[2] = {nullptr, nullptr};
+    mutable double m_spanTop = 0.0;
+    mutable double m_spanBottom = 0.0;
 };

@@ -67,7 +67,7 @@ TLProject* projectOf(const TLItem* item)
 }  // namespace
 
 UITLDocumentView::UITLDocumentView(const TLPlatformServices& services, const TLRect& frame)
-    : UITLDrawableDocumentView(services, frame)
+    : UITLDrawableDocumentView(services, frame), _editController(std::make_unique<TLEditController>(this))
 {
     if (services.notifications)
         m_superOperationObserver = services.notifications->addObserver(
@@ -444,6 +444,7 @@ void UITLDocumentView::pushSuccessorsOf(UITLItemView* itemView)
         // A start refused by the date window leaves the length alone too.
         if (successor->startDate() == newStart)
             successor->setFinishDate(TLCanvasNumbers::addSeconds(newStart, oldFinish - oldStart));
+        invalidateFootnotes();
         UITLItemsLine* line = lineOf(successor.get());
         if (UITLProjectView* row = rowOfLine(line))
             row->applyLine(line, successor);
@@ -703,6 +704,13 @@ void UITLDocumentView::afterUndoOrRedo(ITLUndoCommand* command, bool undone)
     closeEditField();
     switch (command->getKind()) {
     case TLUndoCommandKind_Item:
+        // The bar's dates changed under it: the drawing's indices by date
+        // must not keep its old place, and the old place needs repainting.
+        if (dynamic_cast<TLItem*>(command->getTarget())) {
+            invalidateFootnotes();
+            redraw();
+        }
+        break;
     case TLUndoCommandKind_Document:
         break;
     case TLUndoCommandKind_Project:

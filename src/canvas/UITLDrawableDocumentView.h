@@ -118,7 +118,6 @@ public:
     // Adds and removes footnotes for every bar, drawn or not, in drawing
     // order, when something may have changed them.
     void updateFootnoteBookkeeping();
-    const TLRect* drawingRect() const { return drawingArea(); }
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }

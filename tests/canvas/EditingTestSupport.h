@@ -83,8 +83,12 @@ class FakeEditor : public ITLEditController {
 public:
     int closed = 0;
     void closeEditField() override { ++closed; }
+    bool isEditing() const override { return false; }
+    ITouchable* operatingObject() const override { return nullptr; }
     void editItemTitle(UITLItemView*) override {}
     void editProjectTitle(UITLProjectTitleView*) override {}
+    void commitBeforeUndoRedo() override {}
+    void setFieldHost(ITLTextFieldHost*) override {}
 };
 
 struct EditingFixture {

@@ -14,6 +14,7 @@
 
 #include "Serialization/TLSerializeContext.h"
 #include "canvas/TLEditController.h"
+#include "canvas/UITLDocumentView.h"
 #include "canvas/UITLDrawableDocumentView.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLItemsLine.h"
@@ -223,6 +224,41 @@ TEST(TitleField, FocusLossDoesNotCommitAndRemovalCommitsOnce)
     EXPECT_EQ(c.item()->getTitle(), "Elsewhere");
     EXPECT_EQ(c.itemCommits, 1);
     EXPECT_FALSE(c.editor->isEditing());
+}
+
+TEST(TitleField, EditingCanvasWidgetIsWhereFieldsOpen)
+{
+    ensureApplication();
+    TLDocument document;
+    fillDocument(document);
+    TLQtTextMeasurer measurer;
+    TLQtImageCatalogue images;
+    TLNotificationCenter notifications;
+    TLQtScheduler scheduler;
+    TLFixedClock clock{kD0};
+    TLPlatformServices services;
+    services.textMeasurer = &measurer;
+    services.images = &images;
+    services.notifications = &notifications;
+    services.scheduler = &scheduler;
+    services.clock = &clock;
+    auto view = std::make_unique<UITLDocumentView>(services, TLRect(0, 0, 1000, 500));
+    view->setKernelDocument(&document);
+    auto window = std::make_unique<UITLDrawableFoundationWidget>(view.get(), &images);
+    view->prepareUI();
+    window->show();
+    TLItem* item = document.getProjects().front()->getItems().front();
+    view->editController()->editItemTitle(view->_itemsCache().cacheItemFind(item->getID()).get());
+    ASSERT_TRUE(view->editController()->isEditing());
+    auto* editor = dynamic_cast<TLEditController*>(view->editController());
+    ASSERT_NE(editor, nullptr);
+    auto field = std::dynamic_pointer_cast<TLQtTextField>(editor->editableField());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->lineEdit()->parentWidget(), window->documentWidget());
+    field.reset();
+    window.reset();  // the widget goes first, as in a closing window
+    EXPECT_FALSE(view->editController()->isEditing());
+    view.reset();
 }
 
 TEST(TitleField, OpeningAndReturnKeepTitlesALineEditMightCut)
