@@ -28,6 +28,8 @@
 #include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/qt/TLQtPictureRenderer.h"
+#include "canvas/qt/TLQtPrintOperation.h"
+#include "canvas/qt/UITLFullScreenWindow.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLDocument.h"
 #include "kernel/TLProject.h"
@@ -572,32 +574,40 @@ void UITLWindowController::onFeedback()
         opener->openAddress(TLFixedAddress::Feedback);
 }
 
-UITLWindowController::TLPrintSettings UITLWindowController::printSettings(const std::string& jobTitle)
-{
-    // Whatever the last print job used, a timeline starts from these.
-    TLPrintSettings settings;
-    settings.jobTitle = jobTitle;
-    return settings;
-}
-
 void UITLWindowController::print()
 {
-    if (m_printHook)
-        m_printHook(printSettings(m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString()));
+    const TLShellServices& services = m_application.services();
+    TLQtPrintOperation operation(services.canvas, services.images, _kernelDocument.get(), documentView->zoom(),
+                                 m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString());
+    if (m_printRunner)
+        m_printRunner(operation);
+    else
+        operation.runWithDialog(m_window.get());
 }
 
 void UITLWindowController::onFullScreen()
 {
-    if (_fullScreenView || !m_presentationHook)
+    if (_fullScreenView)
         return;
-    setFullScreenView(m_presentationHook());
+    const TLShellServices& services = m_application.services();
+    const std::weak_ptr<void> alive = m_lifetime.watch();
+    setFullScreenView(UITLFullScreenWindow::enterFullScreen(services.canvas, services.images, _kernelDocument.get(),
+                                                            m_window.get(), [this, alive] {
+                                                                if (alive.expired())
+                                                                    return;
+                                                                _fullScreenView = nullptr;
+                                                                scheduleValidation();
+                                                            }));
 }
 
 void UITLWindowController::closePresentationMode()
 {
-    if (QWidget* view = _fullScreenView.data())
-        view->close();
+    QWidget* view = _fullScreenView.data();
     _fullScreenView = nullptr;
+    if (auto* presentation = dynamic_cast<UITLFullScreenWindow*>(view))
+        presentation->closePresentation();
+    else if (view)
+        view->close();
 }
 
 void UITLWindowController::onShowHideFloatingPanel()

@@ -27,6 +27,7 @@ class TLFileOperations;
 class TLProject;
 class TLQtImageCatalogue;
 class TLQtPictureRenderer;
+class TLQtPrintOperation;
 class UITLDocumentView;
 class UITLDrawableFoundationWidget;
 class UITLProjectView;
@@ -134,23 +135,13 @@ public:
     QWidget* fullScreenView() const { return _fullScreenView.data(); }
     void setBacklogSheetWindow(QWidget* sheet) { backlogSheetWindow = sheet; scheduleValidation(); }
     QWidget* backlogSheet() const { return backlogSheetWindow.data(); }
-    // Hooks the printing, presentation and backlog parts of the program
-    // fill: the print job with its page settings, the presentation view
-    // (none when it cannot be shown), and the backlog sheet opened on this
-    // window with the project it preselects (none for no sheet).
-    struct TLPrintSettings {
-        bool landscape = true;
-        double marginPoints = 36.0;
-        bool fitToWidth = true;
-        bool verticallyCentered = true;
-        double scalingFactor = 1.0;
-        bool headerAndFooter = true;
-        std::string jobTitle;
-    };
-    void setPrintHook(std::function<void(const TLPrintSettings&)> hook) { m_printHook = std::move(hook); }
-    void setPresentationHook(std::function<QWidget*()> hook) { m_presentationHook = std::move(hook); }
+    // How a print operation runs: the system print dialog, unless a test
+    // runs it another way (to a PDF, or only looks at it).
+    void setPrintRunner(std::function<bool(TLQtPrintOperation&)> runner) { m_printRunner = std::move(runner); }
+    // The backlog sheet opened on this window with the project it
+    // preselects (none for no sheet), handed in by the backlog's part of
+    // the program.
     void setBacklogSheetHook(std::function<QWidget*(TLProject*)> hook) { m_backlogSheetHook = std::move(hook); }
-    static TLPrintSettings printSettings(const std::string& jobTitle);
     QSplitter* splitView() const { return _splitView; }
     // The side panel's place beside the canvas.
     QWidget* floatingPanelPlace() const { return m_floatingPanelPlace; }
@@ -230,8 +221,7 @@ private:
     TLObserverToken m_superOperationObserver;
     TLObserverToken m_openDialogObserver;
     QMetaObject::Connection m_clipboardConnection;
-    std::function<void(const TLPrintSettings&)> m_printHook;
-    std::function<QWidget*()> m_presentationHook;
+    std::function<bool(TLQtPrintOperation&)> m_printRunner;
     std::function<QWidget*(TLProject*)> m_backlogSheetHook;
     TLLifetime m_lifetime;
 };

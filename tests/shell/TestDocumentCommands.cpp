@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include <QAction>
+#include <QPrinter>
 #include <QWidget>
 
 #include "canvas/TLDnDController.h"
@@ -12,6 +13,8 @@
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
+#include "canvas/qt/TLQtPrintOperation.h"
+#include "canvas/qt/UITLFullScreenWindow.h"
 #include "kernel/TLUndoManager.h"
 #include "platform/ITLTextField.h"
 #include "shell/TLXibLocalizer.h"
@@ -136,42 +139,60 @@ TEST(DocumentCommands, DeleteTakesTheSelectionAwayAndWithoutOneDoesNothing)
     EXPECT_EQ(stepsDone(c), steps + 1);
 }
 
-TEST(DocumentCommands, PrintStartsFromLandscapeFitToWidthWithItsMarginsAndTheWindowTitle)
+TEST(DocumentCommands, PrintStartsFromLandscapeWithItsMarginsAndTheWindowTitle)
 {
     Window w;
-    std::vector<UITLWindowController::TLPrintSettings> jobs;
-    w.controller->setPrintHook([&](const UITLWindowController::TLPrintSettings& s) { jobs.push_back(s); });
+    const std::string pdf = w.folder.file("printed.pdf");
+    struct Job {
+        QPageLayout::Orientation orientation;
+        QMarginsF margins;
+        QString name;
+        bool printed;
+    };
+    std::vector<Job> jobs;
+    w.controller->setPrintRunner([&](TLQtPrintOperation& operation) {
+        QPrinter printer(QPrinter::HighResolution);
+        // Whatever an earlier job left, the operation sets its own.
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Point);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        operation.configure(printer);
+        const Job job{printer.pageLayout().orientation(), printer.pageLayout().margins(QPageLayout::Point),
+                      printer.docName(), operation.print(printer)};
+        jobs.push_back(job);
+        return job.printed;
+    });
     w.controller->menuItem("print")->trigger();
     w.controller->toolbarItem(UITLWindowController::kPrintToolbarItem)->trigger();
     ASSERT_EQ(jobs.size(), 2u);
-    for (const auto& job : jobs) {
-        EXPECT_TRUE(job.landscape);
-        EXPECT_DOUBLE_EQ(job.marginPoints, 36.0);
-        EXPECT_TRUE(job.fitToWidth);
-        EXPECT_TRUE(job.verticallyCentered);
-        EXPECT_TRUE(job.headerAndFooter);
-        EXPECT_DOUBLE_EQ(job.scalingFactor, 1.0);
-        EXPECT_EQ(job.jobTitle, "two");
+    for (const Job& job : jobs) {
+        EXPECT_EQ(job.orientation, QPageLayout::Landscape);
+        EXPECT_EQ(job.margins, QMarginsF(36, 36, 36, 36));
+        EXPECT_EQ(job.name.toStdString(), "two");
+        EXPECT_TRUE(job.printed);
     }
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
 
 TEST(DocumentCommands, PresentationRunsOnceAndAnotherWindowEndsIt)
 {
     Window w;
     UITLWindowController* c = w.controller;
-    int shown = 0;
-    auto* view = new QWidget;
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    c->setPresentationHook([&]() -> QWidget* {
-        ++shown;
-        return view;
-    });
+    c->menuItem("onFullScreen")->trigger();
+    QWidget* view = c->fullScreenView();
+    ASSERT_NE(dynamic_cast<UITLFullScreenWindow*>(view), nullptr);
     c->onFullScreen();
-    c->onFullScreen();
-    EXPECT_EQ(shown, 1);
     EXPECT_EQ(c->fullScreenView(), view);
     EXPECT_FALSE(c->menuItem("copy")->isEnabled());
     w.shell.delegate->newDocument();
+    EXPECT_EQ(c->fullScreenView(), nullptr);
+    w.shell.advance(0.5);
+    // Presenting again works after the first one ended.
+    c->onFullScreen();
+    EXPECT_NE(c->fullScreenView(), nullptr);
+    c->closePresentationMode();
+    w.shell.advance(0.5);
     EXPECT_EQ(c->fullScreenView(), nullptr);
 }
 
