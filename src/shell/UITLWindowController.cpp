@@ -548,6 +548,10 @@ void UITLWindowController::onUndo()
     // A shortcut arriving while a step is being taken back waits its turn.
     if (m_isInUndo)
         return;
+    // A half-typed title becomes a step of its own first, so the undo
+    // takes back the typing, not what came before it.
+    if (ITLEditController* editor = documentView->editController())
+        editor->commitBeforeUndoRedo();
     m_isInUndo = true;
     validate();
     _kernelDocument->getUndoManager()->undo();
@@ -560,6 +564,8 @@ void UITLWindowController::onRedo()
 {
     if (m_isInUndo)
         return;
+    if (ITLEditController* editor = documentView->editController())
+        editor->commitBeforeUndoRedo();
     m_isInUndo = true;
     validate();
     _kernelDocument->getUndoManager()->redo();

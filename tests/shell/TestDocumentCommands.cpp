@@ -94,6 +94,18 @@ TEST(DocumentCommands, NewProjectAppendsARowEditsItsTitleAndIsOneStepBeforeTheTi
     EXPECT_EQ(added->kernelProject()->getTitle(), "");
     c->onUndo();
     EXPECT_EQ(c->kernelDocument()->getProjects().size(), 2u);
+
+    // Undo while a title is still being typed takes back the typing only.
+    c->onNewProject();
+    TLProject* typed = c->kernelDocument()->getProjects().back();
+    ASSERT_TRUE(editor(c).isEditing());
+    editor(c).editableField()->setStringValue(u"Half");
+    c->onUndo();
+    EXPECT_FALSE(editor(c).isEditing());
+    EXPECT_EQ(c->kernelDocument()->getProjects().size(), 3u);
+    EXPECT_EQ(typed->getTitle(), "");
+    c->onRedo();
+    EXPECT_EQ(typed->getTitle(), "Half");
 }
 
 TEST(DocumentCommands, NewItemGoesToTheProjectOfTheSelection)
