@@ -215,14 +215,22 @@ TEST(CopyPaste, AProjectPastedTwiceIntoAnotherWindowGetsItsOwnIdentifiersConnect
     EXPECT_EQ(w.target->document_View()->dndController()->operatingObject(),
               w.target->document_View()->projectViews().back().get());
 
-    // One undo takes a whole paste back, rows and connectors with it.
+    // One undo takes a whole paste back, rows and connectors with it, and
+    // the registry lets go of its items.
+    std::vector<std::string> lastItems;
+    for (const TLItem* item : to->getProjects().back()->getItems())
+        lastItems.push_back(item->getID());
     w.target->onUndo();
+    for (const std::string& id : lastItems)
+        EXPECT_EQ(to->getItemsGraph()->findItem(id), nullptr);
     EXPECT_EQ(to->getProjects().size(), projectsBefore + 1);
     EXPECT_EQ(to->getItemsGraph()->connections().size(), 2u);
     EXPECT_EQ(w.target->document_View()->projectViews().size(), projectsBefore + 1);
     EXPECT_EQ(w.target->document_View()->dependencyBuilder().connectors().size(), 2u);
     w.target->onRedo();
     EXPECT_EQ(to->getProjects().size(), projectsBefore + 2);
+    for (const std::string& id : lastItems)
+        EXPECT_NE(to->getItemsGraph()->findItem(id), nullptr);
     EXPECT_EQ(w.target->document_View()->dependencyBuilder().connectors().size(), 4u);
 }
 
@@ -369,6 +377,9 @@ TEST(CopyPaste, DataThatDoesNotReadPastesNothingOrOnlyWhatReadCleanly)
         {"project: connections to unknown items", TLDocumentPasteboard::kProjectMimeType, encode(strangers), 1, 3, 1, 2},
         {"project: backlog owned by another project", TLDocumentPasteboard::kProjectMimeType, encode(foreignOwner), 1, 3, 2, 0},
     };
+    // An edit before the pastes, for undo and redo to act on.
+    select(w.target, row);
+    w.target->onInsertItem();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         putOnClipboard(c.mime, c.bytes);
@@ -396,6 +407,10 @@ TEST(CopyPaste, DataThatDoesNotReadPastesNothingOrOnlyWhatReadCleanly)
         EXPECT_EQ(document->getUndoManager()->getCurrentIndex(), steps + (pasted ? 1 : 0));
         if (!pasted) {
             EXPECT_EQ(documentText(document), before);
+            // Undo and redo step over the earlier edit only.
+            w.target->onUndo();
+            w.target->onRedo();
+            EXPECT_EQ(modelText(document), beforeModel);
             continue;
         }
         const std::string after = modelText(document);
