@@ -246,6 +246,23 @@ def slider_focus():
     ]
 
 
+def empty_preview():
+    # The stand-in for a file whose picture cannot be read: a pale page
+    # with faint bars, so the tile reads as a document without a picture.
+    w, h = 150.0, 112.0
+    PALE = (244, 246, 248)
+    LINE = (222, 226, 230)
+    BAR = (214, 220, 226)
+    return w, h, [
+        (d_box(0.0, 0.0, w, h), PALE, 1.0),
+        (d_union(*[d_segment(x, 10.0, x, h - 6.0, 0.8) for x in (30.0, 60.0, 90.0, 120.0)]), LINE, 1.0),
+        (d_box(14.0, 26.0, 70.0, 36.0, 5.0), BAR, 1.0),
+        (d_box(52.0, 48.0, 112.0, 58.0, 5.0), BAR, 1.0),
+        (d_box(34.0, 70.0, 84.0, 80.0, 5.0), BAR, 1.0),
+        (d_box(92.0, 70.0, 136.0, 80.0, 5.0), BAR, 1.0),
+    ]
+
+
 IMAGES = {"floating_plus": floating_plus, "connector_icon": connector_icon, "resize": resize,
           "presentation_zoom_in": magnifier("+"), "presentation_zoom_out": magnifier("-"),
           "presentation_zoom_custom": magnifier("[]"),
@@ -253,7 +270,7 @@ IMAGES = {"floating_plus": floating_plus, "connector_icon": connector_icon, "res
           "panel_full_screen": panel_button("full_screen"), "panel_close": panel_button("close"),
           "minimizeBlockIcon": minimize_block,
           "connector_destroy": connector_destroy, "connection_cursor": connection_cursor,
-          "slider_pin": slider_pin, "slider_focus": slider_focus}
+          "slider_pin": slider_pin, "slider_focus": slider_focus, "empty_preview": empty_preview}
 
 
 def main():

@@ -107,8 +107,6 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
     restoreFrame();
     windowDidLoad();
 
-    if (path && services.recents)
-        services.recents->noteNewRecentDocument(*path);
     setDocPath(std::move(path));
     m_clipboardConnection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
                                              m_window.get(), [this] { scheduleValidation(); });
@@ -682,6 +680,9 @@ bool UITLWindowController::floatingPanelVisible() const
 void UITLWindowController::setDocPath(std::optional<std::string> path)
 {
     _docPath = std::move(path);
+    // Opened or saved under a new name, the file is among the recent ones.
+    if (_docPath && m_application.services().recents)
+        m_application.services().recents->noteNewRecentDocument(*_docPath);
     if (UITLWindowServer* registry = m_application.services().windows)
         registry->registerWindow(this, _docPath);
     const std::string title = _docPath ? std::filesystem::path(*_docPath).stem().string() : localized("S_NEW_DOCUMENT");
