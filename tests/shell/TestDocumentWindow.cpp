@@ -25,6 +25,7 @@
 #include "canvas/UITLProjectView.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLUndoManager.h"
+#include "shell/TLDocumentPasteboard.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowController.h"
@@ -203,7 +204,7 @@ TEST(DocumentWindow, SelectionClipboardAndBacklogRules)
     };
     for (const Case& c : cases) {
         auto* data = new QMimeData;
-        data->setData(QString::fromLatin1(c.clipboardType), "x");
+        data->setData(QString::fromLatin1(TLDocumentPasteboard::mimeType(c.clipboardType)), "x");
         QGuiApplication::clipboard()->setMimeData(data);
         gestures->selected = c.select ? row : nullptr;
         controller->validate();
