@@ -32,6 +32,7 @@
 #include "kernel/TLDocument.h"
 #include "kernel/TLProject.h"
 #include "kernel/TLUndoManager.h"
+#include "kernel/TLItem.h"
 #include "kernel/TLUndoTransactionProxy.h"
 #include "panels/UITLDocumentSplitView.h"
 #include "panels/UITLZoomSliderController.h"
@@ -46,6 +47,7 @@
 #include "platform/qt/TLQtAlerts.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "shell/AppDelegate.h"
+#include "shell/TLDocumentPasteboard.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowServer.h"
@@ -124,6 +126,7 @@ UITLWindowController::~UITLWindowController()
 void UITLWindowController::windowDidLoad()
 {
     documentView->setKernelDocument(_kernelDocument.get());
+    documentView->setWindowController(this);
     documentView->prepareUI();
     documentView->fitDocument();
     if (TLNotificationCenter* center = m_application.services().canvas.notifications) {
@@ -415,7 +418,7 @@ bool isProjectOrItem(int type)
 bool clipboardHas(const char* type)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasFormat(QString::fromLatin1(type));
+    return data && data->hasFormat(QString::fromLatin1(TLDocumentPasteboard::mimeType(type)));
 }
 
 } // namespace
@@ -538,10 +541,15 @@ void UITLWindowController::deleteSelection()
 
 void UITLWindowController::onUndo()
 {
-    m_isInUndo = true;
-    validate();
+    // A shortcut arriving while a step is being taken back waits its turn.
+    if (m_isInUndo)
+        return;
+    // A half-typed title becomes a step of its own first, so the undo
+    // takes back the typing, not what came before it.
     if (ITLEditController* editor = documentView->editController())
         editor->commitBeforeUndoRedo();
+    m_isInUndo = true;
+    validate();
     _kernelDocument->getUndoManager()->undo();
     documentView->redraw();
     m_isInUndo = false;
@@ -550,10 +558,12 @@ void UITLWindowController::onUndo()
 
 void UITLWindowController::onRedo()
 {
-    m_isInUndo = true;
-    validate();
+    if (m_isInUndo)
+        return;
     if (ITLEditController* editor = documentView->editController())
         editor->commitBeforeUndoRedo();
+    m_isInUndo = true;
+    validate();
     _kernelDocument->getUndoManager()->redo();
     documentView->redraw();
     m_isInUndo = false;
@@ -568,28 +578,28 @@ void UITLWindowController::onFeedback()
 
 void UITLWindowController::print()
 {
-    // The job is named after the window; the paper, margins and fit to
-    // width are the print operation's own, whatever the last job used.
-    const std::string title = m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString();
-    TLQtPrintOperation operation(m_application.services().canvas, m_application.services().images,
-                                 _kernelDocument.get(), static_cast<float>(documentView->zoom()), title);
-    operation.runWithDialog(m_window.get());
+    const TLShellServices& services = m_application.services();
+    TLQtPrintOperation operation(services.canvas, services.images, _kernelDocument.get(), documentView->zoom(),
+                                 m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString());
+    if (m_printRunner)
+        m_printRunner(operation);
+    else
+        operation.runWithDialog(m_window.get());
 }
 
 void UITLWindowController::onFullScreen()
 {
     if (_fullScreenView)
         return;
+    const TLShellServices& services = m_application.services();
     const std::weak_ptr<void> alive = m_lifetime.watch();
-    _fullScreenView = UITLFullScreenWindow::enterFullScreen(
-        m_application.services().canvas, m_application.services().images, _kernelDocument.get(), m_window.get(),
-        [this, alive] {
-            if (alive.expired())
-                return;
-            _fullScreenView = nullptr;
-            scheduleValidation();
-        });
-    validate();
+    setFullScreenView(UITLFullScreenWindow::enterFullScreen(services.canvas, services.images, _kernelDocument.get(),
+                                                            m_window.get(), [this, alive] {
+                                                                if (alive.expired())
+                                                                    return;
+                                                                _fullScreenView = nullptr;
+                                                                scheduleValidation();
+                                                            }));
 }
 
 void UITLWindowController::closePresentationMode()
@@ -608,21 +618,50 @@ void UITLWindowController::closePresentationMode()
 void UITLWindowController::onShowHideFloatingPanel()
 {
     _splitView->toggle();
-    scheduleValidation();
+    validate();
 }
 
 void UITLWindowController::showBacklogSheet()
 {
-    // The backlog sheet is opened by its own part of the program.
+    if (backlogSheetWindow || !m_backlogSheetHook)
+        return;
+    UITLProjectView* row = selectedProjectRow();
+    setBacklogSheetWindow(m_backlogSheetHook(row ? row->kernelProject() : nullptr));
 }
 
 void UITLWindowController::copy()
 {
-    // Copy and paste come with the commands part of the program.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const TLPasteboardContents contents = TLDocumentPasteboard(*documentView).copySelection();
+    if (contents.type.empty()) {
+        clipboard->clear();
+        return;
+    }
+    auto* data = new QMimeData;
+    if (!contents.text.empty())
+        data->setText(QString::fromStdString(contents.text));
+    if (!contents.payload.empty())
+        data->setData(QString::fromLatin1(TLDocumentPasteboard::mimeType(contents.type.c_str())),
+                      QByteArray::fromStdString(contents.payload));
+    clipboard->setMimeData(data);
 }
 
 void UITLWindowController::paste()
 {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    const QString itemType = QString::fromLatin1(TLDocumentPasteboard::kItemMimeType);
+    const QString projectType = QString::fromLatin1(TLDocumentPasteboard::kProjectMimeType);
+    {
+        TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
+        TLDocumentPasteboard pasteboard(*documentView);
+        if (data->hasFormat(itemType))
+            pasteboard.pasteItem(data->data(itemType).toStdString());
+        else if (data->hasFormat(projectType))
+            pasteboard.pasteProject(data->data(projectType).toStdString());
+    }
+    validate();
 }
 
 void UITLWindowController::onSuperOperationChanged()

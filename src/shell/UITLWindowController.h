@@ -23,8 +23,10 @@ class QToolBar;
 class QWidget;
 class TLDocument;
 class TLFileOperations;
+class TLProject;
 class TLQtImageCatalogue;
 class TLQtPictureRenderer;
+class TLQtPrintOperation;
 class UITLDocumentSplitView;
 class UITLDocumentView;
 class UITLDrawableFoundationWidget;
@@ -132,6 +134,13 @@ public:
     QWidget* fullScreenView() const { return _fullScreenView.data(); }
     void setBacklogSheetWindow(QWidget* sheet) { backlogSheetWindow = sheet; scheduleValidation(); }
     QWidget* backlogSheet() const { return backlogSheetWindow.data(); }
+    // How a print operation runs: the system print dialog, unless a test
+    // runs it another way (to a PDF, or only looks at it).
+    void setPrintRunner(std::function<bool(TLQtPrintOperation&)> runner) { m_printRunner = std::move(runner); }
+    // The backlog sheet opened on this window with the project it
+    // preselects (none for no sheet), handed in by the backlog's part of
+    // the program.
+    void setBacklogSheetHook(std::function<QWidget*(TLProject*)> hook) { m_backlogSheetHook = std::move(hook); }
     // The canvas and the side panel beside it.
     UITLDocumentSplitView* splitView() const { return _splitView; }
     bool floatingPanelVisible() const;
@@ -209,5 +218,7 @@ private:
     TLObserverToken m_superOperationObserver;
     TLObserverToken m_openDialogObserver;
     QMetaObject::Connection m_clipboardConnection;
+    std::function<bool(TLQtPrintOperation&)> m_printRunner;
+    std::function<QWidget*(TLProject*)> m_backlogSheetHook;
     TLLifetime m_lifetime;
 };

@@ -37,6 +37,7 @@
 #include "panels/UITLItemEditPanel.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLViewItemsCache.h"
+#include "shell/TLDocumentPasteboard.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowController.h"
@@ -215,7 +216,7 @@ TEST(DocumentWindow, SelectionClipboardAndBacklogRules)
     };
     for (const Case& c : cases) {
         auto* data = new QMimeData;
-        data->setData(QString::fromLatin1(c.clipboardType), "x");
+        data->setData(QString::fromLatin1(TLDocumentPasteboard::mimeType(c.clipboardType)), "x");
         QGuiApplication::clipboard()->setMimeData(data);
         gestures->selected = c.select ? row : nullptr;
         controller->validate();
