@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +34,7 @@
 #include "kernel/TLUndoManager.h"
 #include "kernel/TLItem.h"
 #include "kernel/TLUndoTransactionProxy.h"
+#include "panels/UITLDocumentSplitView.h"
 #include "panels/UITLZoomSliderController.h"
 #include "panels/ZDMultiHandleSlider.h"
 #include "platform/IAlerts.h"
@@ -90,15 +90,7 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
     m_window->setObjectName(QStringLiteral("DocumentWindow"));
     m_window->documentView = documentView.get();
     m_documentScroll = new UITLDrawableFoundationWidget(documentView.get(), services.images);
-    _splitView = new QSplitter(Qt::Horizontal, m_window.get());
-    _splitView->setObjectName(QStringLiteral("splitView"));
-    _splitView->setChildrenCollapsible(false);
-    _splitView->addWidget(m_documentScroll);
-    m_floatingPanelPlace = new QWidget;
-    m_floatingPanelPlace->setObjectName(QStringLiteral("floatingPanelPlace"));
-    m_floatingPanelPlace->hide();
-    _splitView->addWidget(m_floatingPanelPlace);
-    _splitView->setStretchFactor(0, 1);
+    _splitView = new UITLDocumentSplitView(documentView.get(), m_documentScroll, m_window.get());
     m_window->setCentralWidget(_splitView);
     m_zoom = std::make_unique<UITLZoomSliderController>(documentView.get(), m_documentScroll->documentScroll());
     buildToolbar();
@@ -625,8 +617,7 @@ void UITLWindowController::closePresentationMode()
 
 void UITLWindowController::onShowHideFloatingPanel()
 {
-    if (m_floatingPanelPlace)
-        m_floatingPanelPlace->setVisible(m_floatingPanelPlace->isHidden());
+    _splitView->toggle();
     validate();
 }
 
@@ -681,7 +672,7 @@ void UITLWindowController::onSuperOperationChanged()
 
 bool UITLWindowController::floatingPanelVisible() const
 {
-    return m_floatingPanelPlace && !m_floatingPanelPlace->isHidden();
+    return _splitView && _splitView->floatingPanelVisible();
 }
 
 // Path, title, window
