@@ -67,9 +67,9 @@ UITLBacklogRecord::UITLBacklogRecord(const QRect& frame, UITLProjectEditPanel* p
     : QWidget(parent), m_panel(panel)
 {
     setGeometry(frame);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    // The page and its drag controller take the mouse; the card only draws.
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // The card ignores the mouse, so that moves without a button pass on to
+    // the page and its drag controller too.
+    setMouseTracking(true);
     if (m_panel && m_panel->notifications())
         m_editModeObserver = m_panel->notifications()->addObserver(
             UITLProjectEditPanel::kEditModeChanged, m_panel, [this](const TLNotification&) { onEditModeChanged(); });

@@ -117,6 +117,7 @@ void UITLProjectEditPanel::buildView()
     _backlogScroll = new UITLBacklogScrollView(this);
     layout->addWidget(_backlogScroll, 5, 0, 1, 4);
     layout->setRowStretch(5, 1);
+    _backlogScroll->viewport()->installEventFilter(this);
 
     QObject::connect(_titleField, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_loading)
@@ -407,6 +408,20 @@ void UITLProjectEditPanel::mouseMoveEvent(QMouseEvent* event)
         m_dndController->mouseDragged(event->position());
     else
         m_dndController->mouseMoved(event->position());
+}
+
+bool UITLProjectEditPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll area keeps moves over the list to itself: they are taken
+    // here, in the page's coordinates.
+    if (watched == _backlogScroll->viewport() && event->type() == QEvent::MouseMove) {
+        auto* move = static_cast<QMouseEvent*>(event);
+        QMouseEvent inPage(QEvent::MouseMove, mapFromGlobal(move->globalPosition()), move->globalPosition(),
+                           move->button(), move->buttons(), move->modifiers());
+        mouseMoveEvent(&inPage);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UITLProjectEditPanel::mouseReleaseEvent(QMouseEvent* event)
