@@ -101,9 +101,9 @@ void TLBacklogDnDController::mouseDragged(QPointF position)
         return;
     UITLBacklogDocumentView* list = m_panel->backlogScroll()->documentView();
     if (!m_draggableRecordClone) {
-        auto* clone = new UITLBacklogRecord(m_draggableRecord->geometry(), nullptr, list);
+        auto* clone = new UITLBacklogRecord(m_draggableRecord->geometry(), nullptr, list,
+                                            m_draggableRecord->backlogItem(), m_draggableRecord->index());
         clone->setObjectName(QStringLiteral("dragClone"));
-        clone->apply(m_draggableRecord->backlogItem(), m_draggableRecord->index());
         clone->setAutoFillBackground(true);
         clone->show();
         clone->raise();

@@ -13,7 +13,6 @@
 
 #include "panels/UITLPanelImages.h"
 #include "panels/UITLProjectEditPanel.h"
-#include "platform/TLNotificationCenter.h"
 #include "platform/qt/TLQtFonts.h"
 
 namespace {
@@ -64,23 +63,23 @@ void drawText(QPainter& p, const QString& text, const QRectF& rect, const QFont&
 }  // namespace
 
 UITLBacklogRecord::UITLBacklogRecord(const QRect& frame, UITLProjectEditPanel* panel, QWidget* parent)
-    : QWidget(parent), m_panel(panel)
+    : UITLBacklogRecord(frame, panel, parent, TLBacklogItem(), 0)
+{
+}
+
+UITLBacklogRecord::UITLBacklogRecord(const QRect& frame, UITLProjectEditPanel* panel, QWidget* parent,
+                                     const TLBacklogItem& entry, int index)
+    : QWidget(parent), m_backlogItem(entry), m_index(index), m_panel(panel)
 {
     setGeometry(frame);
     // The card ignores the mouse, so that moves without a button pass on to
     // the page and its drag controller too.
     setMouseTracking(true);
-    if (m_panel && m_panel->notifications())
-        m_editModeObserver = m_panel->notifications()->addObserver(
-            UITLProjectEditPanel::kEditModeChanged, m_panel, [this](const TLNotification&) { onEditModeChanged(); });
     if (pageInEditMode())
         addDelButton();
 }
 
-UITLBacklogRecord::~UITLBacklogRecord()
-{
-    m_editModeObserver.reset();
-}
+UITLBacklogRecord::~UITLBacklogRecord() = default;
 
 void UITLBacklogRecord::apply(const TLBacklogItem& entry, int index)
 {

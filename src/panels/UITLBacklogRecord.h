@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "kernel/TLBacklogItem.h"
-#include "platform/TLObserverToken.h"
 
 #include <QPushButton>
 class UITLProjectEditPanel;
@@ -23,6 +22,10 @@ public:
     // A card always belongs to a page, except the drag's clone (no page),
     // which draws as outside edit mode.
     UITLBacklogRecord(const QRect& frame, UITLProjectEditPanel* panel, QWidget* parent);
+    // Made with its entry, which spares drawing up an identifier for a
+    // default entry that is replaced at once.
+    UITLBacklogRecord(const QRect& frame, UITLProjectEditPanel* panel, QWidget* parent, const TLBacklogItem& entry,
+                      int index);
     ~UITLBacklogRecord() override;
 
     void apply(const TLBacklogItem& entry, int index);
@@ -51,6 +54,8 @@ public:
     static double findHeightForWidth(const QString& text, double width, const QFont& font);
 
     void addDelButton();
+    // The page's edit mode changed; the page tells its cards when it posts
+    // the change, so that thousands of cards are not thousands of observers.
     void onEditModeChanged();
     void deleteMe();
     QPushButton* deleteButton() const { return m_deleteButton.data(); }
@@ -67,6 +72,5 @@ private:
     bool m_invisible = false;
     UITLProjectEditPanel* m_panel;
     QPointer<QPushButton> m_deleteButton;
-    TLObserverToken m_editModeObserver;
     int m_redrawRequests = 0;
 };

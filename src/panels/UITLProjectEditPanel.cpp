@@ -53,6 +53,10 @@ UITLProjectEditPanel::UITLProjectEditPanel(UITLDocumentView* documentView, QWidg
         const void* canvas = static_cast<const UITLDrawableDocumentView*>(_documentView);
         m_backlogModifiedObserver =
             centre->addObserver(kBacklogModified, canvas, [this](const TLNotification&) { applyBacklog(); });
+        m_editModeObserver = centre->addObserver(kEditModeChanged, this, [this](const TLNotification&) {
+            for (UITLBacklogRecord* card : m_records)
+                card->onEditModeChanged();
+        });
     }
     m_dndController = std::make_unique<TLBacklogDnDController>(this);
     backgroundLine->setFillColor(QColor(232, 232, 232));
@@ -63,6 +67,7 @@ UITLProjectEditPanel::~UITLProjectEditPanel()
 {
     m_projectModifiedObserver.reset();
     m_backlogModifiedObserver.reset();
+    m_editModeObserver.reset();
     delete m_colorPanel.data();
 }
 
@@ -357,8 +362,7 @@ void UITLProjectEditPanel::applyBacklog()
     int k = 0;
     m_records.reserve(byPriority.size());
     for (const TLBacklogItem& entry : byPriority) {
-        auto* card = new UITLBacklogRecord(QRect(0, 0, W, UITLBacklogRecord::kInitialHeight), this, list);
-        card->apply(entry, k++);
+        auto* card = new UITLBacklogRecord(QRect(0, 0, W, UITLBacklogRecord::kInitialHeight), this, list, entry, k++);
         const int h = static_cast<int>(card->calculateHeight());
         card->setGeometry(0, y, W, h);
         card->show();
@@ -390,8 +394,12 @@ UITLBacklogWindow* UITLProjectEditPanel::onAddBacklog()
 void UITLProjectEditPanel::onEditBacklog()
 {
     editMode = !editMode;
-    if (TLNotificationCenter* centre = notifications())
+    if (TLNotificationCenter* centre = notifications()) {
         centre->post(kEditModeChanged, this);
+        return;
+    }
+    for (UITLBacklogRecord* card : m_records)
+        card->onEditModeChanged();
 }
 
 void UITLProjectEditPanel::mousePressEvent(QMouseEvent* event)

@@ -120,4 +120,5 @@ private:
     bool m_loading = false;
     TLObserverToken m_projectModifiedObserver;
     TLObserverToken m_backlogModifiedObserver;
+    TLObserverToken m_editModeObserver;
 };

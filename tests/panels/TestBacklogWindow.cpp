@@ -159,6 +159,7 @@ TEST(BacklogWindow, EscapeClosesWithoutAStep)
 
 TEST(PriorityView, PriorityFromThePointerAndBeforeTheFirstPaint)
 {
+    ensureApplication();
     UITLPriorityView stars;
     const double w = stars.starRect().width();
     ASSERT_GT(w, 0.0);  // known before any painting
