@@ -3,18 +3,18 @@
 #include <QColor>
 #include <QWidget>
 
-// A plain filled view: separator lines and background strips.
+// A plain filled view, used as a separator line and as a background strip.
 class UITLSeparatorView : public QWidget {
 public:
     explicit UITLSeparatorView(QWidget* parent = nullptr);
 
     QColor fillColor() const { return m_fillColor; }
-    // Stores the colour only; whoever changes it asks for the repaint.
+    // Takes effect at the next redraw; the caller asks for one if needed.
     void setFillColor(const QColor& color) { m_fillColor = color; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_fillColor{210, 210, 210};
+    QColor m_fillColor;
 };

@@ -46,8 +46,6 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
     m_window->resize(1100, 720);
     m_documentView->prepareUI();
 
-    if (path && services.recents)
-        services.recents->noteNewRecentDocument(*path);
     setDocPath(std::move(path));
 }
 
@@ -75,6 +73,9 @@ void UITLWindowController::buildMenus(QMenuBar* bar)
 void UITLWindowController::setDocPath(std::optional<std::string> path)
 {
     m_docPath = std::move(path);
+    // Opened or saved under a new name, the file is among the recent ones.
+    if (m_docPath && m_application.services().recents)
+        m_application.services().recents->noteNewRecentDocument(*m_docPath);
     if (UITLWindowServer* registry = m_application.services().windows)
         registry->registerWindow(this, m_docPath);
     const std::string title = m_docPath ? std::filesystem::path(*m_docPath).stem().string()
