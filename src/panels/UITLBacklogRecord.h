@@ -3,11 +3,11 @@
 #include <string>
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include "kernel/TLBacklogItem.h"
 
-#include <QPushButton>
 class UITLProjectEditPanel;
 
 // One backlog entry in the project page's list: index badge, title,

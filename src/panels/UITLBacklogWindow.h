@@ -5,11 +5,11 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QPropertyAnimation>
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-#include <QPropertyAnimation>
 class QPushButton;
 class TLBacklogAdapter;
 class UITLDocumentView;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <QColorDialog>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/TLObserverToken.h"
 
-#include <QColorDialog>
 class QLineEdit;
 class QPushButton;
 class QToolButton;
