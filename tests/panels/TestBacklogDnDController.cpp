@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "BacklogTestSupport.h"
+#include "canvas/TLDnDController.h"
+#include "canvas/UITLViewItemsCache.h"
 #include "kernel/TLItem.h"
 #include "panels/TLBacklogAdapter.h"
 #include "platform/testing/TLFakeTextField.h"
@@ -227,4 +229,36 @@ TEST(BacklogDnDController, TheMouseOverACardReachesThePage)
     QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(60, 60));
     EXPECT_TRUE(card->isVisible());
     EXPECT_FALSE(card->isInvisible());
+}
+
+// With the canvas's own gesture controller the bar follows the pointer.
+TEST(BacklogDnDController, TheRealGestureControllerMovesTheBarAndTheDropIsOneStep)
+{
+    DragPage f;
+    f.view->setDnDController(std::make_unique<TLDnDController>(f.view.get()));
+    f.dnd = nullptr;
+    const int32_t steps = f.steps();
+    const std::size_t items = f.itemsOf(f.project);
+    f.drag->mouseDown(f.onCard(0));
+    f.drag->mouseDragged(f.onCard(0) + QPointF(0, 20));
+    f.drag->mouseDragged(f.canvasPoint(300));
+    UITLItemView* bar = f.drag->draggableItem();
+    ASSERT_NE(bar, nullptr);
+    const double startBefore = bar->Parent2Global(bar->frameRect()).x;
+    f.drag->mouseDragged(f.canvasPoint(400));
+    f.drag->mouseUp(f.canvasPoint(400));
+    ASSERT_EQ(f.itemsOf(f.project), items + 1);
+    TLItem* made = f.newest(f.project);
+    UITLItemView* placed = f.view->_itemsCache().cacheItemFind(made->getID()).get();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NEAR(placed->Parent2Global(placed->frameRect()).x - startBefore, 100, 40);
+    EXPECT_EQ(f.view->dndController()->operatingObject(), placed);
+    EXPECT_EQ(made->getTitle(), "Scheduled");
+    EXPECT_EQ(f.store().find(f.entry.getItemID()), nullptr);
+    EXPECT_EQ(f.steps(), steps + 1);
+    EXPECT_FALSE(f.history().hasOpenTransaction());
+    f.history().undo();
+    EXPECT_EQ(f.itemsOf(f.project), items);
+    ASSERT_NE(f.store().find(f.entry.getItemID()), nullptr);
+    EXPECT_EQ(f.store().find(f.entry.getItemID())->getPriority(), 4);
 }
