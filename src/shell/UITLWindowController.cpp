@@ -23,6 +23,7 @@
 #include "canvas/ITLEditController.h"
 #include "canvas/ITouchable.h"
 #include "canvas/UITLDocumentView.h"
+#include "panels/UITLBacklogWindow.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
@@ -613,7 +614,16 @@ void UITLWindowController::onShowHideFloatingPanel()
 
 void UITLWindowController::showBacklogSheet()
 {
-    // The backlog sheet is opened by its own part of the program.
+    if (backlogSheetWindow || !documentView)
+        return;
+    UITLBacklogWindow* sheet = UITLBacklogWindow::showBacklogSheet(documentView.get(), window());
+    // The toolbar's button comes back once the sheet is gone.
+    const std::weak_ptr<void> alive = m_lifetime.watch();
+    QObject::connect(sheet, &QObject::destroyed, window(), [this, alive] {
+        if (!alive.expired())
+            scheduleValidation();
+    });
+    setBacklogSheetWindow(sheet);
 }
 
 void UITLWindowController::copy()
