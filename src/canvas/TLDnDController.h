@@ -46,7 +46,7 @@ public:
     TLDnDOperation handlingOperation() const { return _handlingOperation; }
     void setHandlingOperation(TLDnDOperation operation);
     void cleanOperation();
-    void dependencyBuildMode();
+    void dependencyBuildMode() override;
     void cancelOperation() override;
     bool isConnectingMode() const override;
     void performNONEOperation();
@@ -64,7 +64,7 @@ public:
     void destroyConnector_End();
     // Adds a project when the point (view coordinates) lies above the last
     // row's top edge; always without a point or without rows.
-    void tryAddNewProject(const TLPoint* point);
+    void tryAddNewProject(const TLPoint* point) override;
 
     // The item menu and its entries.
     void showItemMenu(const TLMouseEvent& event);

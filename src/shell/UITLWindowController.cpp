@@ -81,6 +81,8 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
     documentView = std::make_unique<UITLDocumentView>(services.canvas, TLRect(0, 0, 1000, 640));
     documentView->setPictureRenderer(m_renderer.get());
     documentView->setLocalizer([](const std::string& key) { return TLXibLocalizer::lookup(key); });
+    // New project, copy and paste from the canvas's gestures and menu.
+    documentView->setWindowController(this);
 
     m_window = std::make_unique<UITLWindow>(this);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -489,9 +491,11 @@ void UITLWindowController::onNewProject()
 {
     {
         TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
-        UITLProjectView* row = makeNewProject();
+        // The gesture controller adds through makeNewProject and selects the row.
         if (ITLDnDController* gestures = documentView->dndController())
-            gestures->setOperatingObject(row);
+            gestures->tryAddNewProject(nullptr);
+        else
+            makeNewProject();
     }
     validate();
 }
@@ -521,9 +525,12 @@ void UITLWindowController::onInsertItem()
 
 void UITLWindowController::onAddDependency()
 {
-    // Starting connection mode is the gesture controller's; this leaves it.
-    if (ITLDnDController* gestures = documentView->dndController(); gestures && gestures->isConnectingMode())
-        gestures->cancelOperation();
+    if (ITLDnDController* gestures = documentView->dndController()) {
+        if (gestures->isConnectingMode())
+            gestures->cancelOperation();
+        else
+            gestures->dependencyBuildMode();
+    }
     onSuperOperationChanged();
 }
 

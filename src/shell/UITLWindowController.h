@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Serialization/TLSaveResult.h"
+#include "canvas/ITLCanvasWindowController.h"
 #include "platform/TLLifetime.h"
 #include "platform/TLObserverToken.h"
 
@@ -45,7 +46,7 @@ struct TLSaveError {
 // menus, decides which of their commands are enabled, keeps its entry in
 // the window registry, saves, and asks before a modified document's
 // window closes.
-class UITLWindowController {
+class UITLWindowController : public ITLCanvasWindowController {
 public:
     // Toolbar identifiers.
     static constexpr const char* kNewProjectToolbar = "kNewProjectToolbar";
@@ -69,7 +70,7 @@ public:
     // Registers itself with the application's registry, which owns it.
     UITLWindowController(AppDelegate& application, std::unique_ptr<TLDocument> document,
                          std::optional<std::string> path);
-    ~UITLWindowController();
+    ~UITLWindowController() override;
     UITLWindowController(const UITLWindowController&) = delete;
     UITLWindowController& operator=(const UITLWindowController&) = delete;
 
@@ -108,7 +109,7 @@ public:
     // Commands. Those whose work belongs to parts of the program not yet
     // built (side panel, copy and paste) do nothing.
     void onNewProject();
-    UITLProjectView* makeNewProject();
+    UITLProjectView* makeNewProject() override;
     void onInsertItem();
     void onAddDependency();
     void deleteSelection();
@@ -120,8 +121,8 @@ public:
     void closePresentationMode();
     void onShowHideFloatingPanel();
     void showBacklogSheet();
-    void copy();
-    void paste();
+    void copy() override;
+    void paste() override;
     void onSuperOperationChanged();
     bool isInUndo() const { return m_isInUndo; }
 

@@ -47,6 +47,8 @@ public:
     void setOperatingObject(ITouchable* object) override { selected = object; }
     bool isConnectingMode() const override { return connecting; }
     void cancelOperation() override { connecting = false; ++cancels; }
+    void dependencyBuildMode() override { connecting = true; }
+    void tryAddNewProject(const TLPoint*) override {}
     void updateConnectionRect() override {}
     void showEditMenu(ITouchable*) override {}
     void selectProject(UITLProjectView* row) override { selected = row; }
@@ -155,6 +157,9 @@ TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
 
     controller->onNewProject();
     EXPECT_EQ(controller->document_View()->projectViews().size(), rows + 1);
+    // Added through the gesture controller, which selects the new row.
+    EXPECT_EQ(controller->document_View()->dndController()->operatingObject(),
+              static_cast<ITouchable*>(controller->document_View()->projectViews().back().get()));
     // The new bottom row's title is open for typing; the row is one undo step.
     ITLEditController* editor = controller->document_View()->editController();
     ASSERT_NE(editor, nullptr);
@@ -244,6 +249,13 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     FakeGestures* gestures = owned.get();
     controller->document_View()->setDnDController(std::move(owned));
     controller->showWindow();
+    // The add-dependency command starts connecting, and leaves it again.
+    controller->onAddDependency();
+    EXPECT_TRUE(gestures->connecting);
+    controller->onAddDependency();
+    EXPECT_FALSE(gestures->connecting);
+    EXPECT_EQ(gestures->cancels, 1);
+    gestures->cancels = 0;
     gestures->connecting = true;
     controller->onSuperOperationChanged();
     QAction* connect = controller->toolbarItem(UITLWindowController::kAddDependencyToolbar);
