@@ -10,6 +10,7 @@
 #include "panels/UITLEditPanelBGView.h"
 #include "panels/UITLEditPanelSegment.h"
 #include "panels/UITLItemEditPanel.h"
+#include "panels/UITLProjectEditPanel.h"
 #include "panels/UITLSeparatorView.h"
 #include "platform/TLNotificationCenter.h"
 
@@ -45,8 +46,9 @@ UITLEditPanel::UITLEditPanel(UITLDocumentView* documentView, QWidget* parent)
     m_headerLine = new UITLSeparatorView(this);
 
     m_itemEditPanel = new UITLItemEditPanel(_documentView, this);
-    m_projectEditPanel = new QWidget(this);
-    m_projectEditPanel->setObjectName(QStringLiteral("projectEditPanel"));
+    auto* projectPage = new UITLProjectEditPanel(_documentView, this);
+    m_projectEditPanel = projectPage;
+    m_applyProjectValues = [projectPage](UITLProjectView* row) { projectPage->applyProjectValues(row); };
 
     m_noItemsField = new QLabel(localizedText(_documentView, "S_NO_ITEMS_SELECTED"), this);
     m_noItemsField->setObjectName(QStringLiteral("noItemsField"));

@@ -31,8 +31,7 @@ public:
 
     UITLItemEditPanel* itemEditPanel() const { return m_itemEditPanel; }
     QWidget* projectEditPanel() const { return m_projectEditPanel.data(); }
-    // The project page, taken over, and how it is handed a project row.
-    // Until one is set the project page is an empty page.
+    // Another project page, taken over, and how it is handed a project row.
     void setProjectEditPanel(QWidget* page, ProjectValuesHandler applyProjectValues);
     QLabel* noItemsField() const { return m_noItemsField; }
     UITLEditPanelSegment* segments() const { return m_segments; }

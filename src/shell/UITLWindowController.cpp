@@ -22,6 +22,7 @@
 #include "canvas/ITLEditController.h"
 #include "canvas/ITouchable.h"
 #include "canvas/UITLDocumentView.h"
+#include "panels/UITLBacklogWindow.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
@@ -623,10 +624,21 @@ void UITLWindowController::onShowHideFloatingPanel()
 
 void UITLWindowController::showBacklogSheet()
 {
-    if (backlogSheetWindow || !m_backlogSheetHook)
+    if (backlogSheetWindow || !documentView)
         return;
-    UITLProjectView* row = selectedProjectRow();
-    setBacklogSheetWindow(m_backlogSheetHook(row ? row->kernelProject() : nullptr));
+    if (m_backlogSheetHook) {
+        UITLProjectView* row = selectedProjectRow();
+        setBacklogSheetWindow(m_backlogSheetHook(row ? row->kernelProject() : nullptr));
+        return;
+    }
+    UITLBacklogWindow* sheet = UITLBacklogWindow::showBacklogSheet(documentView.get(), window());
+    // The toolbar's button comes back once the sheet is gone.
+    const std::weak_ptr<void> alive = m_lifetime.watch();
+    QObject::connect(sheet, &QObject::destroyed, window(), [this, alive] {
+        if (!alive.expired())
+            scheduleValidation();
+    });
+    setBacklogSheetWindow(sheet);
 }
 
 void UITLWindowController::copy()

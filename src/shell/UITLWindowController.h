@@ -109,7 +109,7 @@ public:
     void scheduleValidation();
 
     // Commands. Those whose work belongs to parts of the program not yet
-    // built (backlog sheet, side panel, copy and paste) do nothing.
+    // built (side panel, copy and paste) do nothing.
     void onNewProject();
     UITLProjectView* makeNewProject() override;
     void onInsertItem();

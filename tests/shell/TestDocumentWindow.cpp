@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMimeData>
@@ -38,6 +39,9 @@
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLViewItemsCache.h"
 #include "shell/TLDocumentPasteboard.h"
+#include "kernel/TLBacklogDB.h"
+#include "kernel/TLUndoManager.h"
+#include "panels/UITLBacklogWindow.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowController.h"
@@ -651,4 +655,32 @@ TEST(DocumentWindow, PrintRunsThePrintDialogOnTheWindow)
     });
     controller->print();
     EXPECT_TRUE(seen.contains(QStringLiteral("Print"))) << seen.toStdString();
+}
+
+TEST(DocumentWindow, TheBacklogCommandOpensTheSheetOnTheSelectedProject)
+{
+    Shell shell;
+    UITLWindowController* controller = shell.delegate->newDocument();
+    auto owned = std::make_unique<FakeGestures>();
+    FakeGestures* gestures = owned.get();
+    controller->document_View()->setDnDController(std::move(owned));
+    gestures->selected = controller->document_View()->projectViews().front().get();
+    controller->showBacklogSheet();
+    auto* sheet = dynamic_cast<UITLBacklogWindow*>(controller->backlogSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->projectsPopup()->currentIndex(), 1);
+    // One sheet at a time.
+    controller->showBacklogSheet();
+    EXPECT_EQ(controller->backlogSheet(), sheet);
+    controller->validate();
+    EXPECT_FALSE(controller->toolbarItem(UITLWindowController::kBacklogToolbarItem)->isEnabled());
+
+    sheet->titleField()->setText(QStringLiteral("From the toolbar"));
+    sheet->saveBacklogItem();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller->backlogSheet(), nullptr);
+    EXPECT_EQ(controller->kernelDocument()->getBacklogDB()->records().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return controller->toolbarItem(UITLWindowController::kBacklogToolbarItem)->isEnabled(); }, 1000));
 }
