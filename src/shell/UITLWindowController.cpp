@@ -29,6 +29,7 @@
 #include "canvas/qt/TLQtPictureRenderer.h"
 #include "canvas/qt/TLQtPrintOperation.h"
 #include "canvas/qt/UITLFullScreenWindow.h"
+#include "canvas/qt/UITLDocumentViewWidget.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLDocument.h"
 #include "kernel/TLProject.h"
@@ -36,6 +37,8 @@
 #include "kernel/TLItem.h"
 #include "kernel/TLUndoTransactionProxy.h"
 #include "panels/UITLDocumentSplitView.h"
+#include "panels/UITLEditPanel.h"
+#include "panels/UITLProjectEditPanel.h"
 #include "panels/UITLZoomSliderController.h"
 #include "panels/ZDMultiHandleSlider.h"
 #include "platform/IAlerts.h"
@@ -93,6 +96,9 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
     m_documentScroll = new UITLDrawableFoundationWidget(documentView.get(), services.images);
     _splitView = new UITLDocumentSplitView(documentView.get(), m_documentScroll, m_window.get());
     m_window->setCentralWidget(_splitView);
+    // Backlog cards dragged out of the project page land on this canvas.
+    if (auto* projectPage = dynamic_cast<UITLProjectEditPanel*>(_splitView->editPanel()->projectEditPanel()))
+        projectPage->setCanvasWidget(m_documentScroll->documentWidget());
     m_zoom = std::make_unique<UITLZoomSliderController>(documentView.get(), m_documentScroll->documentScroll());
     buildToolbar();
     buildMenus(m_window->menuBar());

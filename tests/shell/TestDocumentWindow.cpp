@@ -36,6 +36,7 @@
 #include "panels/UITLEditPanel.h"
 #include "panels/UITLEditPanelSegment.h"
 #include "panels/UITLItemEditPanel.h"
+#include "panels/UITLProjectEditPanel.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLViewItemsCache.h"
 #include "shell/TLDocumentPasteboard.h"
@@ -272,6 +273,10 @@ TEST(DocumentWindow, SidePanelBesideTheCanvasFollowsItsSelectionAndTheShowHideCo
     EXPECT_EQ(panel->segments()->label(0).toStdString(), TLXibLocalizer::lookup(std::string("S_ITEM")));
     const int full = split->width();
     EXPECT_EQ(canvasPane->width(), full - UITLDocumentSplitView::kPanelWidth);
+    // Backlog cards dragged from the project page must reach this window's canvas.
+    auto* projectPage = dynamic_cast<UITLProjectEditPanel*>(panel->projectEditPanel());
+    ASSERT_NE(projectPage, nullptr);
+    EXPECT_EQ(projectPage->canvasWidget(), controller->documentScroll()->documentWidget());
 
     controller->onShowHideFloatingPanel();
     QApplication::processEvents();
