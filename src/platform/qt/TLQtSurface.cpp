@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include "platform/qt/TLQtCoverageMask.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "platform/qt/TLQtPathConverter.h"
 #include "platform/qt/TLQtTextLayout.h"
@@ -251,10 +252,70 @@ std::vector<QRectF> separateRects(const TLPath& path, const QTransform& transfor
     return rects;
 }
 
+// The rectangle and corner radius of a path made by appendRoundedRect
+// with round corners; false for any other path.
+bool roundedRectOf(const TLPath& path, TLRect& rect, double& radius)
+{
+    using Kind = TLPath::ElementKind;
+    static constexpr Kind kinds[] = {Kind::MoveTo,  Kind::LineTo, Kind::CurveTo, Kind::LineTo, Kind::CurveTo,
+                                     Kind::LineTo,  Kind::CurveTo, Kind::LineTo, Kind::CurveTo, Kind::Close};
+    const auto& e = path.elements();
+    if (e.size() != std::size(kinds))
+        return false;
+    for (std::size_t i = 0; i < e.size(); ++i)
+        if (e[i].kind != kinds[i])
+            return false;
+    const double l = e[6].point.x, t = e[0].point.y, r = e[2].point.x, b = e[4].point.y;
+    const double rx = e[0].point.x - l, ry = e[2].point.y - t;
+    if (!(r > l && b > t && rx > 0.0 && ry > 0.0) || std::abs(rx - ry) > 1e-9 * std::max(1.0, rx))
+        return false;
+    rect = TLRect(l, t, r - l, b - t);
+    radius = rx;
+    const TLPath remade = TLPath::roundedRect(rect, rx, ry);
+    const auto& made = remade.elements();
+    auto near = [](const TLPoint& p, const TLPoint& q) {
+        return std::abs(p.x - q.x) <= 1e-9 * std::max(1.0, std::abs(p.x)) &&
+               std::abs(p.y - q.y) <= 1e-9 * std::max(1.0, std::abs(p.y));
+    };
+    for (std::size_t i = 0; i < e.size(); ++i)
+        if (!near(e[i].point, made[i].point) ||
+            (e[i].kind == Kind::CurveTo && (!near(e[i].control1, made[i].control1) || !near(e[i].control2, made[i].control2))))
+            return false;
+    return true;
+}
+
+// Below this many device pixels across (and within the larger bound
+// along) a shape is drawn through a coverage mask.
+constexpr double kTinyShapeThickness = 2.0;
+constexpr double kTinyShapeLength = 64.0;
+
 }  // namespace
+
+bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color)
+{
+    if (m_state.mode != TLCompositionMode::SourceOver || m_state.shadow.isVisible() ||
+        path.fillRule() != TLFillRule::NonZero)
+        return false;
+    const QTransform transform = m_painter.transform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    const QRectF bounds = TLQtCoverageMask::deviceBounds(path, transform);
+    if (bounds.isNull() || std::min(bounds.width(), bounds.height()) > kTinyShapeThickness ||
+        std::max(bounds.width(), bounds.height()) > kTinyShapeLength)
+        return false;
+    TLQtCoverageMask mask(bounds);
+    if (!mask.addPath(path, transform) || (hole && !mask.addPath(*hole, transform, true)))
+        return false;
+    m_painter.resetTransform();
+    m_painter.drawImage(mask.origin(), mask.toImage(toQColor(color)));
+    m_painter.setTransform(transform);
+    return true;
+}
 
 void TLQtSurface::fillPath(const TLPath& path)
 {
+    if (fillTinyShape(path, nullptr, m_state.fill))
+        return;
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
     paintShadow(qp.boundingRect(), [&qp](QPainter& p) { p.fillPath(qp, Qt::black); });
     // Separate rectangles fill the same pixels one by one, and Qt fills a
@@ -274,6 +335,19 @@ void TLQtSurface::fillPath(const TLPath& path)
 
 void TLQtSurface::strokePath(const TLPath& path)
 {
+    // A round-cornered rectangle's stroke is the ring between the shape
+    // grown and shrunk by half the line: no joins, no caps.
+    TLRect rect;
+    double radius = 0.0;
+    const double half = path.lineWidth() / 2.0;
+    if (half > 0.0 && roundedRectOf(path, rect, radius)) {
+        const TLPath outer = TLPath::roundedRect(rect.insetBy(-half, -half), radius + half, radius + half);
+        const bool hasHole = rect.width > 2.0 * half && rect.height > 2.0 * half;
+        const double inner = std::max(0.0, radius - half);
+        const TLPath hole = hasHole ? TLPath::roundedRect(rect.insetBy(half, half), inner, inner) : TLPath();
+        if (fillTinyShape(outer, hasHole ? &hole : nullptr, m_state.stroke))
+            return;
+    }
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
     const double pad = path.lineWidth() * std::max(1.0, path.miterLimit()) / 2.0 + 1.0;
     const QPen shadowPen = penFor(path, Qt::black);
