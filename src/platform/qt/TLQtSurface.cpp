@@ -252,9 +252,9 @@ std::vector<QRectF> separateRects(const TLPath& path, const QTransform& transfor
     return rects;
 }
 
-// The rectangle and corner radius of a path made by appendRoundedRect
-// with round corners; false for any other path.
-bool roundedRectOf(const TLPath& path, TLRect& rect, double& radius)
+// The rectangle and corner radii of a path made by appendRoundedRect; false
+// for any other path.
+bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry)
 {
     using Kind = TLPath::ElementKind;
     static constexpr Kind kinds[] = {Kind::MoveTo,  Kind::LineTo, Kind::CurveTo, Kind::LineTo, Kind::CurveTo,
@@ -266,21 +266,18 @@ bool roundedRectOf(const TLPath& path, TLRect& rect, double& radius)
         if (e[i].kind != kinds[i])
             return false;
     const double l = e[6].point.x, t = e[0].point.y, r = e[2].point.x, b = e[4].point.y;
-    const double rx = e[0].point.x - l, ry = e[2].point.y - t;
-    if (!(r > l && b > t && rx > 0.0 && ry > 0.0) || std::abs(rx - ry) > 1e-9 * std::max(1.0, rx))
+    rx = e[0].point.x - l;
+    ry = e[2].point.y - t;
+    if (!(r > l && b > t && rx > 0.0 && ry > 0.0))
+        return false;
+    auto at = [](const TLPoint& p, double x, double y) { return p.x == x && p.y == y; };
+    // The corners' ends, and each corner leaving along its edge.
+    if (!at(e[1].point, r - rx, t) || !at(e[3].point, r, b - ry) || !at(e[5].point, l + rx, b) ||
+        !at(e[7].point, l, t + ry) || !at(e[8].point, l + rx, t) || e[2].control1.y != t || e[2].control2.x != r ||
+        e[4].control1.x != r || e[4].control2.y != b || e[6].control1.y != b || e[6].control2.x != l ||
+        e[8].control1.x != l || e[8].control2.y != t)
         return false;
     rect = TLRect(l, t, r - l, b - t);
-    radius = rx;
-    const TLPath remade = TLPath::roundedRect(rect, rx, ry);
-    const auto& made = remade.elements();
-    auto near = [](const TLPoint& p, const TLPoint& q) {
-        return std::abs(p.x - q.x) <= 1e-9 * std::max(1.0, std::abs(p.x)) &&
-               std::abs(p.y - q.y) <= 1e-9 * std::max(1.0, std::abs(p.y));
-    };
-    for (std::size_t i = 0; i < e.size(); ++i)
-        if (!near(e[i].point, made[i].point) ||
-            (e[i].kind == Kind::CurveTo && (!near(e[i].control1, made[i].control1) || !near(e[i].control2, made[i].control2))))
-            return false;
     return true;
 }
 
@@ -336,15 +333,17 @@ void TLQtSurface::fillPath(const TLPath& path)
 void TLQtSurface::strokePath(const TLPath& path)
 {
     // A round-cornered rectangle's stroke is the ring between the shape
-    // grown and shrunk by half the line: no joins, no caps.
+    // grown and shrunk by half the line: no joins, no caps (oval corners
+    // grow as ovals, which stays well inside a pixel at this size).
     TLRect rect;
-    double radius = 0.0;
+    double rx = 0.0, ry = 0.0;
     const double half = path.lineWidth() / 2.0;
-    if (half > 0.0 && roundedRectOf(path, rect, radius)) {
-        const TLPath outer = TLPath::roundedRect(rect.insetBy(-half, -half), radius + half, radius + half);
+    if (half > 0.0 && roundedRectOf(path, rect, rx, ry)) {
+        const TLPath outer = TLPath::roundedRect(rect.insetBy(-half, -half), rx + half, ry + half);
         const bool hasHole = rect.width > 2.0 * half && rect.height > 2.0 * half;
-        const double inner = std::max(0.0, radius - half);
-        const TLPath hole = hasHole ? TLPath::roundedRect(rect.insetBy(half, half), inner, inner) : TLPath();
+        const TLPath hole = hasHole ? TLPath::roundedRect(rect.insetBy(half, half), std::max(0.0, rx - half),
+                                                          std::max(0.0, ry - half))
+                                    : TLPath();
         if (fillTinyShape(outer, hasHole ? &hole : nullptr, m_state.stroke))
             return;
     }
