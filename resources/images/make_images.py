@@ -128,6 +128,63 @@ def resize():
     ]
 
 
+INK = (70, 70, 70)
+CLOSE_RED = (210, 70, 60)
+
+
+def magnifier(sign):
+    """Pointer images of the presentation: a lens whose centre is the hot spot."""
+    s = 24.0
+    c = s / 2
+    glyph = []
+    if sign in ("+", "-"):
+        glyph.append(d_segment(c - 3.5, c, c + 3.5, c, 1.8))
+    if sign == "+":
+        glyph.append(d_segment(c, c - 3.5, c, c + 3.5, 1.8))
+    if sign == "[]":
+        glyph.append(d_union(d_segment(c - 4, c - 3, c + 4, c - 3, 1.2), d_segment(c - 4, c + 3, c + 4, c + 3, 1.2),
+                             d_segment(c - 4, c - 3, c - 4, c + 3, 1.2), d_segment(c + 4, c - 3, c + 4, c + 3, 1.2)))
+    layers = [
+        (d_segment(c + 5.5, c + 5.5, s - 1.5, s - 1.5, 4.0), WHITE, 1.0),
+        (d_segment(c + 5.8, c + 5.8, s - 2.2, s - 2.2, 2.4), INK, 1.0),
+        (d_circle(c, c, 8.6), WHITE, 1.0),
+        (d_ring(c, c, 7.4, 1.8), INK, 1.0),
+    ]
+    layers += [(g, INK, 1.0) for g in glyph]
+    return lambda: (s, s, layers)
+
+
+def panel_button(kind):
+    """The presentation panel's buttons: a grey glyph on a clear ground."""
+    s = 25.0
+    c = s / 2
+    if kind == "zoom_in":
+        shapes = [d_ring(c - 1.5, c - 1.5, 7.0, 2.0), d_segment(c + 3.5, c + 3.5, c + 9, c + 9, 3.0),
+                  d_segment(c - 5, c - 1.5, c + 2, c - 1.5, 2.0), d_segment(c - 1.5, c - 5, c - 1.5, c + 2, 2.0)]
+    elif kind == "zoom_out":
+        shapes = [d_ring(c - 1.5, c - 1.5, 7.0, 2.0), d_segment(c + 3.5, c + 3.5, c + 9, c + 9, 3.0),
+                  d_segment(c - 5, c - 1.5, c + 2, c - 1.5, 2.0)]
+    elif kind == "full_screen":
+        k = 8.5
+        shapes = [d_segment(c - k, c - k, c - 3, c - k, 2.0), d_segment(c - k, c - k, c - k, c - 3, 2.0),
+                  d_segment(c + k, c - k, c + 3, c - k, 2.0), d_segment(c + k, c - k, c + k, c - 3, 2.0),
+                  d_segment(c - k, c + k, c - 3, c + k, 2.0), d_segment(c - k, c + k, c - k, c + 3, 2.0),
+                  d_segment(c + k, c + k, c + 3, c + k, 2.0), d_segment(c + k, c + k, c + k, c + 3, 2.0)]
+    else:
+        shapes = [d_segment(c - 6, c - 6, c + 6, c + 6, 2.6), d_segment(c - 6, c + 6, c + 6, c - 6, 2.6)]
+    return lambda: (s, s, [(d_union(*shapes), INK if kind != "close" else CLOSE_RED, 1.0)])
+
+
+def minimize_block():
+    s = 18.0
+    c = s / 2
+    return s, s, [
+        (d_circle(c, c, 8.0), WHITE, 1.0),
+        (d_ring(c, c, 7.2, 1.4), GREY, 1.0),
+        (d_segment(c - 3.5, c, c + 3.5, c, 1.8), INK, 1.0),
+    ]
+
+
 RED = (214, 64, 52)
 
 
@@ -189,9 +246,31 @@ def slider_focus():
     ]
 
 
+def empty_preview():
+    # The stand-in for a file whose picture cannot be read: a pale page
+    # with faint bars, so the tile reads as a document without a picture.
+    w, h = 150.0, 112.0
+    PALE = (244, 246, 248)
+    LINE = (222, 226, 230)
+    BAR = (214, 220, 226)
+    return w, h, [
+        (d_box(0.0, 0.0, w, h), PALE, 1.0),
+        (d_union(*[d_segment(x, 10.0, x, h - 6.0, 0.8) for x in (30.0, 60.0, 90.0, 120.0)]), LINE, 1.0),
+        (d_box(14.0, 26.0, 70.0, 36.0, 5.0), BAR, 1.0),
+        (d_box(52.0, 48.0, 112.0, 58.0, 5.0), BAR, 1.0),
+        (d_box(34.0, 70.0, 84.0, 80.0, 5.0), BAR, 1.0),
+        (d_box(92.0, 70.0, 136.0, 80.0, 5.0), BAR, 1.0),
+    ]
+
+
 IMAGES = {"floating_plus": floating_plus, "connector_icon": connector_icon, "resize": resize,
+          "presentation_zoom_in": magnifier("+"), "presentation_zoom_out": magnifier("-"),
+          "presentation_zoom_custom": magnifier("[]"),
+          "panel_zoom_in": panel_button("zoom_in"), "panel_zoom_out": panel_button("zoom_out"),
+          "panel_full_screen": panel_button("full_screen"), "panel_close": panel_button("close"),
+          "minimizeBlockIcon": minimize_block,
           "connector_destroy": connector_destroy, "connection_cursor": connection_cursor,
-          "slider_pin": slider_pin, "slider_focus": slider_focus}
+          "slider_pin": slider_pin, "slider_focus": slider_focus, "empty_preview": empty_preview}
 
 
 def main():

@@ -70,13 +70,13 @@ public:
     void initGrid();
     UITLGridView* gridView() const { return m_gridView.get(); }
 
-    void setZoom(float zoom);
+    virtual void setZoom(float zoom);
     float zoomToFit() const { return m_zoomToFit; }
     TLGridDimension gridDimension() const { return m_gridDimension; }
     static TLGridDimension gridDimensionForZoom(float zoom);
     TLSize calcContentSizeForZoom(float zoom) const;
     float calcZoomToFit() const;
-    void fitDocument();
+    virtual void fitDocument();
     // A pinch: positive magnification spreads the fingers (zooms in).
     void magnifyWithEvent(double magnification);
     virtual void updateDocumentSize();
@@ -124,8 +124,8 @@ public:
 
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
-    void setFrameSize(const TLSize& size);
-    void setFrameOrigin(const TLPoint& origin);
+    virtual void setFrameSize(const TLSize& size);
+    virtual void setFrameOrigin(const TLPoint& origin);
     void setFrame(const TLRect& frame);
     void onFrameChanged(const TLRect& frame) override;
 

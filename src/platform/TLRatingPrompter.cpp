@@ -65,6 +65,12 @@ bool TLRatingPrompter::ratingConditionsHaveBeenMet() const
         && m_defaults.integerForKey(kEventsKey) >= m_eventsUntilPrompt;
 }
 
+void TLRatingPrompter::rateApp()
+{
+    m_defaults.setValue(kRatedKey, true);
+    m_opener.openAddress(TLFixedAddress::ProductPage);
+}
+
 void TLRatingPrompter::prompt()
 {
     TLAlert alert;
@@ -74,8 +80,7 @@ void TLRatingPrompter::prompt()
     alert.escapeButton = 1;
     switch (m_alerts.runPrompt(m_parent, alert)) {
     case TLAlertFirstButtonReturn:
-        m_defaults.setValue(kRatedKey, true);
-        m_opener.openAddress(TLFixedAddress::ProductPage);
+        rateApp();
         break;
     case TLAlertThirdButtonReturn:
         m_defaults.setValue(kDeclinedKey, true);

@@ -35,6 +35,9 @@ public:
     // One significant event; unless deferred, asks at once when due.
     void logEvent(bool deferPrompt);
     bool ratingConditionsHaveBeenMet() const;
+    // The user asked to rate: the rating page (here the product page)
+    // opens, and the prompt is not shown again for this version.
+    void rateApp();
     void setParentWindow(TLWindowRef parent) { m_parent = parent; }
 
 private:

@@ -25,6 +25,7 @@
 #include "platform/TLRatingPrompter.h"
 #include "platform/TLVersionTracker.h"
 #include "platform/qt/TLQtAlerts.h"
+#include "shell/TLAboutWindowController.h"
 #include "shell/TLGalleryWindow.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
@@ -275,19 +276,14 @@ void AppDelegate::openDocumentAction()
 
 void AppDelegate::showHelp()
 {
-    if (!m_aboutWindow && m_aboutFactory)
-        m_aboutWindow = m_aboutFactory();
-    if (!m_aboutWindow)
-        return;
-    m_aboutWindow->show();
-    m_aboutWindow->raise();
-    m_aboutWindow->activateWindow();
+    if (!m_aboutWindowController)
+        m_aboutWindowController = std::make_unique<TLAboutWindowController>(
+            *this, QCoreApplication::applicationVersion().toStdString());
+    m_aboutWindowController->showWindow();
 }
 
 void AppDelegate::addHelpMenu(QMenuBar* bar)
 {
-    if (!m_aboutFactory)
-        return;
     QMenu* help = bar->addMenu(QStringLiteral("S_MENU_HELP"));
     help->addAction(QStringLiteral("S_MENU_ABOUT"), [this] { showHelp(); });
 }

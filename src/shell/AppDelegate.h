@@ -14,6 +14,7 @@
 class QMenuBar;
 class QScreen;
 class QWidget;
+class TLAboutWindowController;
 class TLDocument;
 class TLGalleryWindow;
 class UITLWindowController;
@@ -25,7 +26,6 @@ class UITLWindowController;
 class AppDelegate {
 public:
     static constexpr int kPaletteSize = 29;
-    using WindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
     explicit AppDelegate(const TLShellServices& services);
     ~AppDelegate();
@@ -74,9 +74,8 @@ public:
     void closeStartWindow();
     bool openPanelRunning() const { return m_openPanelRunning; }
 
-    // The About window comes from its own part of the program.
-    void setAboutWindowFactory(WindowFactory factory) { m_aboutFactory = std::move(factory); }
-    QWidget* aboutWindow() const { return m_aboutWindow.get(); }
+    // The one About window's controller, made on the first showHelp().
+    TLAboutWindowController* aboutWindowController() const { return m_aboutWindowController.get(); }
     void addHelpMenu(QMenuBar* bar);
 
     // Absolute, with links and dot components resolved as far as the file exists.
@@ -90,8 +89,7 @@ private:
 
     TLShellServices m_services;
     std::unique_ptr<TLGalleryWindow> m_startWindow;
-    std::unique_ptr<QWidget> m_aboutWindow;
-    WindowFactory m_aboutFactory;
+    std::unique_ptr<TLAboutWindowController> m_aboutWindowController;
     bool m_openPanelRunning = false;
     bool m_generatorSeeded = false;
     TLLifetime m_lifetime;

@@ -57,7 +57,7 @@ TEST(AppDelegate, AnOpenFileIsRaisedWithoutASecondRead)
     shell.advance(0.01);
     ASSERT_EQ(shell.windowCount(), 1u);
     UITLWindowController* first = shell.windows.windows().front();
-    EXPECT_EQ(first->window()->windowTitle(), "Budget");
+    EXPECT_EQ(first->window()->windowTitle().remove(QStringLiteral("[*]")), "Budget");
     EXPECT_EQ(shell.recents.recentDocuments(), std::vector<std::string>{path});
 
     // Nothing left to read: a second read would fail with the alert.
@@ -159,7 +159,7 @@ TEST(AppDelegate, ATemplate400DaysOldStartsTodayKeepsItsDurationsAndIsUnchanged)
     for (UITLWindowController* window : shell.windows.windows()) {
         TLDocument* document = window->kernelDocument();
         EXPECT_FALSE(window->docPath().has_value());
-        EXPECT_EQ(window->window()->windowTitle(), QString::fromStdString(TLXibLocalizer::lookup(std::string("S_NEW_DOCUMENT"))));
+        EXPECT_EQ(window->window()->windowTitle().remove(QStringLiteral("[*]")), QString::fromStdString(TLXibLocalizer::lookup(std::string("S_NEW_DOCUMENT"))));
         EXPECT_EQ(document->getStartDate(), today());
         // The canvas may widen the span to fill its window, never shorten it.
         EXPECT_GE(document->getFinishDate() - document->getStartDate(),

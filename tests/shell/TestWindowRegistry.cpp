@@ -25,7 +25,7 @@ TEST(WindowRegistry, UntitledWindowsHaveKeysOfTheirOwnAndASavedOneMovesToItsPath
     EXPECT_EQ(shell.windows.windowForDocument("/plans/Budget.tvd"), a);
     EXPECT_EQ(shell.windows._windows().count(UITLWindowServer::untitledKey(a)), 0u);
     EXPECT_EQ(shell.windows.windows().size(), 2u);
-    EXPECT_EQ(a->window()->windowTitle(), "Budget");
+    EXPECT_EQ(a->window()->windowTitle().remove(QStringLiteral("[*]")), "Budget");
     // Lookup is by the exact text.
     EXPECT_EQ(shell.windows.windowForDocument("/plans/./Budget.tvd"), nullptr);
 }
@@ -47,7 +47,7 @@ TEST(WindowRegistry, SavingOntoAnotherWindowsPathKeepsBothWindowsForTheQuit)
     EXPECT_TRUE(shell.delegate->applicationShouldTerminate());
     std::size_t prompts = 0;
     for (const auto& shown : shell.alerts.shown())
-        prompts += shown.waited ? 1 : 0;
+        prompts += shown.waited && !shown.alert.buttons.empty() ? 1 : 0;
     EXPECT_EQ(prompts, 2u);
 }
 

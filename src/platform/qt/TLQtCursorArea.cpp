@@ -1,5 +1,7 @@
 #include "platform/qt/TLQtCursorArea.h"
 
+#include <QGuiApplication>
+
 #include <cmath>
 
 #include <QPixmap>
@@ -15,7 +17,7 @@ QCursor TLQtCursorArea::makeCursor(const TLQtImageCatalogue* images, const TLCur
 {
     if (cursor.kind != TLCursor::Kind::Image || !images)
         return QCursor(Qt::ArrowCursor);
-    const QImage image = images->image(cursor.imageName);
+    const QImage image = images->image(cursor.imageName, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
     if (image.isNull())
         return QCursor(Qt::ArrowCursor);
     const QPixmap pixmap = QPixmap::fromImage(image);

@@ -2,9 +2,10 @@
 
 TLQtImageCatalogue::TLQtImageCatalogue(QStringList folders) : m_folders(std::move(folders)) {}
 
-const QImage* TLQtImageCatalogue::find(const std::string& name) const
+const QImage* TLQtImageCatalogue::find(const std::string& name, bool sharp) const
 {
-    const auto cached = m_cache.find(name);
+    const std::string key = sharp ? name + "@2x" : name;
+    const auto cached = m_cache.find(key);
     if (cached != m_cache.end())
         return cached->second.isNull() ? nullptr : &cached->second;
     QImage found;
@@ -14,6 +15,13 @@ const QImage* TLQtImageCatalogue::find(const std::string& name) const
         qname != QLatin1String("..")) {
         for (const QString& folder : m_folders) {
             const QString base = folder + QLatin1Char('/') + qname;
+            if (sharp) {
+                if (found.load(base + QLatin1String("@2x.png"))) {
+                    found.setDevicePixelRatio(2.0);
+                    break;
+                }
+                continue;
+            }
             for (const QString& candidate : {base + QLatin1String(".png"), base}) {
                 if (found.load(candidate))
                     break;
@@ -22,21 +30,28 @@ const QImage* TLQtImageCatalogue::find(const std::string& name) const
                 break;
         }
     }
-    const auto inserted = m_cache.emplace(name, found).first;
+    const auto inserted = m_cache.emplace(key, found).first;
     return inserted->second.isNull() ? nullptr : &inserted->second;
 }
 
 std::optional<TLNamedImage> TLQtImageCatalogue::imageNamed(const std::string& name) const
 {
-    const QImage* image = find(name);
+    const QImage* image = find(name, false);
+    if (!image)
+        image = find(name, true);
     if (!image)
         return std::nullopt;
     const QSizeF size = image->deviceIndependentSize();
     return TLNamedImage{name, {size.width(), size.height()}};
 }
 
-QImage TLQtImageCatalogue::image(const std::string& name) const
+QImage TLQtImageCatalogue::image(const std::string& name, double devicePixelRatio) const
 {
-    const QImage* image = find(name);
+    const QImage* image = devicePixelRatio > 1.0 ? find(name, true) : nullptr;
+    if (!image)
+        image = find(name, false);
+    // Only a 2x picture exists: it still serves a 1x screen at its point size.
+    if (!image)
+        image = find(name, true);
     return image ? *image : QImage();
 }

@@ -383,7 +383,9 @@ void TLQtSurface::drawImage(const TLNamedImage& image, const TLRect& rect, doubl
 {
     if (!m_images || rect.isEmpty())
         return;
-    const QImage pixels = m_images->image(image.name);
+    // The device's ratio, so a HiDPI window or a 2x picture is not drawn blurred.
+    const QPaintDevice* device = m_painter.device();
+    const QImage pixels = m_images->image(image.name, device ? device->devicePixelRatioF() : 1.0);
     if (pixels.isNull())
         return;
     m_painter.save();

@@ -22,6 +22,10 @@ public:
         m_shown.push_back({parent, alert, true});
         if (m_onPrompt)
             m_onPrompt(alert);
+        // An alert with only its OK button has nothing to choose: it does
+        // not take a reply meant for a prompt.
+        if (alert.buttons.empty())
+            return TLAlertFirstButtonReturn;
         if (!m_replies.empty()) {
             const int reply = m_replies.front();
             m_replies.pop_front();

@@ -106,4 +106,38 @@ TEST_F(QtServices, ImagesByNameWithSizesAndDrawnScaled)
     EXPECT_EQ(canvas.pixelColor(44, 44), QColor(Qt::white));
 }
 
+TEST_F(QtServices, HiDPIDevicesGetTheTwiceSizedPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage red(16, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath("pin.png")));
+    QImage blue(32, 16, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(dir.filePath("pin@2x.png")));
+    ASSERT_TRUE(blue.save(dir.filePath("sharp@2x.png")));
+
+    TLQtImageCatalogue images({dir.path()});
+    EXPECT_EQ(images.image("pin", 1.0).pixelColor(0, 0), QColor(Qt::red));
+    const QImage sharp = images.image("pin", 2.0);
+    EXPECT_EQ(sharp.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(16, 8));
+    // Only a 2x picture: it serves both, at its size in points.
+    EXPECT_EQ(images.imageNamed("sharp")->size, TLSize(16, 8));
+    EXPECT_FALSE(images.image("sharp", 1.0).isNull());
+    EXPECT_EQ(images.imageNamed("pin")->size, TLSize(16, 8));
+
+    // A painter on a 2x device draws the 2x pixels one for one.
+    QImage canvas = whiteImage(80, 80);
+    canvas.setDevicePixelRatio(2.0);
+    {
+        QPainter painter(&canvas);
+        TLQtSurface surface(painter, &images);
+        surface.drawImage(*images.imageNamed("pin"), {0, 0, 16, 8});
+    }
+    EXPECT_EQ(canvas.pixelColor(31, 15), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(33, 17), QColor(Qt::white));
+}
+
 }  // namespace
