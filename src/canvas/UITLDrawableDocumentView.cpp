@@ -326,8 +326,10 @@ std::size_t UITLDrawableDocumentView::footnotePrefixLength() const
 
 void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
 {
-    std::vector<uint64_t> removed;
-    removed.reserve(to - from);
+    // Kept between calls: a zoom drops up to every bar's entry, and fresh
+    // pages for that each time cost more than the loop.
+    std::vector<uint64_t>& removed = m_removedFootnotes;
+    removed.clear();
     std::vector<BarByLength*> added;
     for (std::size_t i = from; i < to; ++i) {
         BarByLength& entry = m_barsByLength[i];

@@ -181,6 +181,7 @@ private:
     std::size_t footnotePrefixLength() const;
     void settleFootnotes(std::size_t from, std::size_t to);
     std::vector<BarByLength> m_barsByLength;
+    std::vector<uint64_t> m_removedFootnotes;
     std::size_t m_footnotePrefix = 0;
     bool m_barsStale = true;
     float m_settledZoom = 0.0f;
