@@ -286,6 +286,12 @@ bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry)
 constexpr double kTinyShapeThickness = 2.0;
 constexpr double kTinyShapeLength = 64.0;
 
+bool isTiny(const QRectF& deviceBounds)
+{
+    return std::min(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeThickness &&
+           std::max(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeLength;
+}
+
 }  // namespace
 
 bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color)
@@ -297,8 +303,7 @@ bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TL
     if (transform.type() > QTransform::TxScale)
         return false;
     const QRectF bounds = TLQtCoverageMask::deviceBounds(path, transform);
-    if (bounds.isNull() || std::min(bounds.width(), bounds.height()) > kTinyShapeThickness ||
-        std::max(bounds.width(), bounds.height()) > kTinyShapeLength)
+    if (bounds.isNull() || !isTiny(bounds))
         return false;
     TLQtCoverageMask mask(bounds);
     if (!mask.addPath(path, transform) || (hole && !mask.addPath(*hole, transform, true)))
@@ -338,7 +343,9 @@ void TLQtSurface::strokePath(const TLPath& path)
     TLRect rect;
     double rx = 0.0, ry = 0.0;
     const double half = path.lineWidth() / 2.0;
-    if (half > 0.0 && roundedRectOf(path, rect, rx, ry)) {
+    const QTransform transform = m_painter.transform();
+    if (half > 0.0 && transform.type() <= QTransform::TxScale && roundedRectOf(path, rect, rx, ry) &&
+        isTiny(transform.mapRect(QRectF(rect.x - half, rect.y - half, rect.width + 2 * half, rect.height + 2 * half)))) {
         const TLPath outer = TLPath::roundedRect(rect.insetBy(-half, -half), rx + half, ry + half);
         const bool hasHole = rect.width > 2.0 * half && rect.height > 2.0 * half;
         const TLPath hole = hasHole ? TLPath::roundedRect(rect.insetBy(half, half), std::max(0.0, rx - half),
