@@ -204,8 +204,9 @@ QImage TLQtCoverageMask::toImage(const QColor& color) const
         for (int x = 0; x < m_width; ++x) {
             sum += a[x];
             const float c = std::min(1.0f, std::abs(sum)) * alpha;
-            auto level = [c](float v) { return static_cast<int>(std::lround(v * c * 255.0f)); };
-            out[x] = qRgba(level(r), level(g), level(b), static_cast<int>(std::lround(c * 255.0f)));
+            // Non-negative: adding a half rounds.
+            auto level = [c](float v) { return static_cast<int>(v * c * 255.0f + 0.5f); };
+            out[x] = qRgba(level(r), level(g), level(b), level(1.0f));
         }
     }
     return image;
