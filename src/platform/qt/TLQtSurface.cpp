@@ -288,6 +288,10 @@ constexpr double kTinyShapeLength = 64.0;
 
 bool isTiny(const QRectF& deviceBounds)
 {
+    // Far off the device a mask's integer origin would overflow; Qt copes.
+    constexpr double kFar = 1e6;
+    if (!(std::abs(deviceBounds.left()) < kFar && std::abs(deviceBounds.top()) < kFar))
+        return false;
     return std::min(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeThickness &&
            std::max(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeLength;
 }
