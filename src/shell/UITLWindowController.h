@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Serialization/TLSaveResult.h"
+#include "canvas/ITLCanvasWindowController.h"
 #include "platform/TLLifetime.h"
 #include "platform/TLObserverToken.h"
 
@@ -18,13 +19,15 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
-class QSplitter;
 class QToolBar;
 class QWidget;
 class TLDocument;
 class TLFileOperations;
+class TLProject;
 class TLQtImageCatalogue;
 class TLQtPictureRenderer;
+class TLQtPrintOperation;
+class UITLDocumentSplitView;
 class UITLDocumentView;
 class UITLDrawableFoundationWidget;
 class UITLProjectView;
@@ -45,7 +48,7 @@ struct TLSaveError {
 // menus, decides which of their commands are enabled, keeps its entry in
 // the window registry, saves, and asks before a modified document's
 // window closes.
-class UITLWindowController {
+class UITLWindowController : public ITLCanvasWindowController {
 public:
     // Toolbar identifiers.
     static constexpr const char* kNewProjectToolbar = "kNewProjectToolbar";
@@ -69,7 +72,7 @@ public:
     // Registers itself with the application's registry, which owns it.
     UITLWindowController(AppDelegate& application, std::unique_ptr<TLDocument> document,
                          std::optional<std::string> path);
-    ~UITLWindowController();
+    ~UITLWindowController() override;
     UITLWindowController(const UITLWindowController&) = delete;
     UITLWindowController& operator=(const UITLWindowController&) = delete;
 
@@ -108,7 +111,7 @@ public:
     // Commands. Those whose work belongs to parts of the program not yet
     // built (backlog sheet, side panel, copy and paste) do nothing.
     void onNewProject();
-    UITLProjectView* makeNewProject();
+    UITLProjectView* makeNewProject() override;
     void onInsertItem();
     void onAddDependency();
     void deleteSelection();
@@ -120,8 +123,8 @@ public:
     void closePresentationMode();
     void onShowHideFloatingPanel();
     void showBacklogSheet();
-    void copy();
-    void paste();
+    void copy() override;
+    void paste() override;
     void onSuperOperationChanged();
     bool isInUndo() const { return m_isInUndo; }
 
@@ -131,9 +134,15 @@ public:
     QWidget* fullScreenView() const { return _fullScreenView.data(); }
     void setBacklogSheetWindow(QWidget* sheet) { backlogSheetWindow = sheet; scheduleValidation(); }
     QWidget* backlogSheet() const { return backlogSheetWindow.data(); }
-    QSplitter* splitView() const { return _splitView; }
-    // The side panel's place beside the canvas.
-    QWidget* floatingPanelPlace() const { return m_floatingPanelPlace; }
+    // How a print operation runs: the system print dialog, unless a test
+    // runs it another way (to a PDF, or only looks at it).
+    void setPrintRunner(std::function<bool(TLQtPrintOperation&)> runner) { m_printRunner = std::move(runner); }
+    // The backlog sheet opened on this window with the project it
+    // preselects (none for no sheet), handed in by the backlog's part of
+    // the program.
+    void setBacklogSheetHook(std::function<QWidget*(TLProject*)> hook) { m_backlogSheetHook = std::move(hook); }
+    // The canvas and the side panel beside it.
+    UITLDocumentSplitView* splitView() const { return _splitView; }
     bool floatingPanelVisible() const;
 
     // Save: with a path forced, else through the save panel.
@@ -194,8 +203,7 @@ private:
     UITLDrawableFoundationWidget* m_documentScroll = nullptr;
     std::optional<std::string> _docPath;
     QPointer<QWidget> _fullScreenView;
-    QSplitter* _splitView = nullptr;
-    QWidget* m_floatingPanelPlace = nullptr;
+    UITLDocumentSplitView* _splitView = nullptr;
     bool m_modalPanel = false;
     QPointer<QWidget> backlogSheetWindow;
     QToolBar* m_toolbar = nullptr;
@@ -210,5 +218,7 @@ private:
     TLObserverToken m_superOperationObserver;
     TLObserverToken m_openDialogObserver;
     QMetaObject::Connection m_clipboardConnection;
+    std::function<bool(TLQtPrintOperation&)> m_printRunner;
+    std::function<QWidget*(TLProject*)> m_backlogSheetHook;
     TLLifetime m_lifetime;
 };

@@ -10,8 +10,11 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -23,8 +26,18 @@
 #include "canvas/UITLProjectTitleView.h"
 #include "canvas/UITLDocumentView.h"
 #include "canvas/UITLProjectView.h"
+#include "canvas/qt/UITLDocumentViewWidget.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
+#include "kernel/TLItem.h"
+#include "kernel/TLProject.h"
 #include "kernel/TLUndoManager.h"
+#include "panels/UITLDocumentSplitView.h"
+#include "panels/UITLEditPanel.h"
+#include "panels/UITLEditPanelSegment.h"
+#include "panels/UITLItemEditPanel.h"
+#include "canvas/UITLItemView.h"
+#include "canvas/UITLViewItemsCache.h"
+#include "shell/TLDocumentPasteboard.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowController.h"
@@ -44,6 +57,8 @@ public:
     void setOperatingObject(ITouchable* object) override { selected = object; }
     bool isConnectingMode() const override { return connecting; }
     void cancelOperation() override { connecting = false; ++cancels; }
+    void dependencyBuildMode() override { connecting = true; }
+    void tryAddNewProject(const TLPoint*) override {}
     void updateConnectionRect() override {}
     void showEditMenu(ITouchable*) override {}
     void selectProject(UITLProjectView* row) override { selected = row; }
@@ -135,7 +150,7 @@ TEST(DocumentWindow, TheModifiedMarkFollowsTheDocument)
     UITLWindowController* controller = shell.delegate->newDocument();
     EXPECT_FALSE(controller->window()->isWindowModified());
     controller->onNewProject();
-    EXPECT_TRUE(controller->window()->isWindowModified());
+    EXPECT_TRUE(controller->kernelDocument()->isModified());
 }
 
 TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
@@ -152,6 +167,9 @@ TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
 
     controller->onNewProject();
     EXPECT_EQ(controller->document_View()->projectViews().size(), rows + 1);
+    // Added through the gesture controller, which selects the new row.
+    EXPECT_EQ(controller->document_View()->dndController()->operatingObject(),
+              static_cast<ITouchable*>(controller->document_View()->projectViews().back().get()));
     // The new bottom row's title is open for typing; the row is one undo step.
     ITLEditController* editor = controller->document_View()->editController();
     ASSERT_NE(editor, nullptr);
@@ -198,7 +216,7 @@ TEST(DocumentWindow, SelectionClipboardAndBacklogRules)
     };
     for (const Case& c : cases) {
         auto* data = new QMimeData;
-        data->setData(QString::fromLatin1(c.clipboardType), "x");
+        data->setData(QString::fromLatin1(TLDocumentPasteboard::mimeType(c.clipboardType)), "x");
         QGuiApplication::clipboard()->setMimeData(data);
         gestures->selected = c.select ? row : nullptr;
         controller->validate();
@@ -228,9 +246,73 @@ TEST(DocumentWindow, SelectionClipboardAndBacklogRules)
     controller->setBacklogSheetWindow(nullptr);
     controller->validate();
     EXPECT_TRUE(controller->menuItem("copy")->isEnabled());
+    // The side panel starts shown.
+    EXPECT_EQ(controller->menuItem("onShowHideFloatingPanel")->text().toStdString(),
+              TLXibLocalizer::lookup(std::string("S_HIDE_EDIT_PANEL")));
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST(DocumentWindow, SidePanelBesideTheCanvasFollowsItsSelectionAndTheShowHideCommand)
+{
+    Shell shell;
+    UITLWindowController* controller = shell.delegate->newDocument();
+    controller->showWindow();
+    QApplication::processEvents();
+    UITLDocumentSplitView* split = controller->splitView();
+    ASSERT_NE(split, nullptr);
+    UITLEditPanel* panel = split->editPanel();
+    QWidget* canvasPane = split->canvasPane();
+    EXPECT_TRUE(controller->floatingPanelVisible());
+    EXPECT_EQ(panel->shownPage(), panel->noItemsField());
+    EXPECT_EQ(panel->noItemsField()->text().toStdString(), TLXibLocalizer::lookup(std::string("S_NO_ITEMS_SELECTED")));
+    EXPECT_EQ(panel->segments()->label(0).toStdString(), TLXibLocalizer::lookup(std::string("S_ITEM")));
+    const int full = split->width();
+    EXPECT_EQ(canvasPane->width(), full - UITLDocumentSplitView::kPanelWidth);
+
+    controller->onShowHideFloatingPanel();
+    QApplication::processEvents();
+    EXPECT_FALSE(controller->floatingPanelVisible());
+    EXPECT_EQ(canvasPane->width(), full);
+    controller->validate();
     EXPECT_EQ(controller->menuItem("onShowHideFloatingPanel")->text().toStdString(),
               TLXibLocalizer::lookup(std::string("S_SHOW_EDIT_PANEL")));
-    QGuiApplication::clipboard()->clear();
+
+    // Clicking the new document's item on this window's canvas opens the
+    // panel on it; a title typed there is one undo step of the document.
+    UITLDocumentView* canvas = controller->document_View();
+    TLItem* item = controller->kernelDocument()->getProjects().front()->getItems().front();
+    UITLItemView* bar = canvas->_itemsCache().cacheItemFind(item->getID()).get();
+    ASSERT_NE(bar, nullptr);
+    QWidget* canvasWidget = controller->documentScroll()->documentWidget();
+    const TLRect frame = bar->globalFrame();
+    const QPointF centre(frame.midX(), frame.midY());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent press(type, centre, canvasWidget->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvasWidget, &press);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->floatingPanelVisible());
+    UITLItemEditPanel* page = panel->itemEditPanel();
+    EXPECT_EQ(panel->shownPage(), page);
+    const std::string title = item->getTitle();
+    EXPECT_EQ(page->titleField()->text().toStdString(), title);
+    const int32_t index = controller->kernelDocument()->getUndoManager()->getCurrentIndex();
+    page->titleField()->setFocus();
+    page->titleField()->end(false);
+    QTest::keyClicks(page->titleField(), "!!");
+    EXPECT_EQ(item->getTitle(), title + "!!");
+    EXPECT_TRUE(controller->kernelDocument()->isModified());
+    EXPECT_EQ(controller->kernelDocument()->getUndoManager()->getCurrentIndex(), index + 1);
+    controller->kernelDocument()->getUndoManager()->undo();
+    EXPECT_EQ(item->getTitle(), title);
+
+    // Deleting from the page empties the panel, and the window's undo brings the item back.
+    QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(controller->kernelDocument()->getProjects().front()->getItems().empty());
+    EXPECT_EQ(panel->shownPage(), panel->noItemsField());
+    controller->onUndo();
+    EXPECT_EQ(controller->kernelDocument()->getProjects().front()->getItems().size(), 1u);
 }
 
 TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
@@ -241,6 +323,15 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     FakeGestures* gestures = owned.get();
     controller->document_View()->setDnDController(std::move(owned));
     controller->showWindow();
+    // Fitting the canvas at show time ends any connecting too; only the commands and presses count here.
+    gestures->cancels = 0;
+    // The add-dependency command starts connecting, and leaves it again.
+    controller->onAddDependency();
+    EXPECT_TRUE(gestures->connecting);
+    controller->onAddDependency();
+    EXPECT_FALSE(gestures->connecting);
+    EXPECT_EQ(gestures->cancels, 1);
+    gestures->cancels = 0;
     gestures->connecting = true;
     controller->onSuperOperationChanged();
     QAction* connect = controller->toolbarItem(UITLWindowController::kAddDependencyToolbar);
