@@ -65,8 +65,14 @@ function(tavrel_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Tests find committed files through this path, not through the working directory.
   target_compile_definitions(${name} PRIVATE TAVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Tests that drive a real X server with typed keys and mouse moves run
+  # alone: on a loaded machine their events can outrun the windows.
+  set(serial FALSE)
+  if(name MATCHES "UnderX$|Screen$")
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen RUN_SERIAL ${serial})
 endfunction()
 
 # Every Test*.cpp in the calling folder becomes one test executable linked
