@@ -26,6 +26,12 @@ public:
     virtual bool isConnectingMode() const = 0;
     // Leaves connecting mode and empties the dependency builder's picks.
     virtual void cancelOperation() = 0;
+    // Enters connecting mode with nothing picked (the add-dependency command).
+    virtual void dependencyBuildMode() = 0;
+    // Adds a project through the window when the point (view coordinates)
+    // lies above the last row, always without a point (the new-project
+    // command), and selects its row.
+    virtual void tryAddNewProject(const TLPoint* point) = 0;
     // Marks the live connection line's area for redraw.
     virtual void updateConnectionRect() = 0;
     // Shows the object (or nothing) in the side panel.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/TLRect.h"
 #include "platform/TLSize.h"
 
@@ -18,4 +20,7 @@ public:
     // Scrolls the enclosing scroll view so that its visible area starts at
     // the point (view coordinates); a host without one ignores it.
     virtual void scrollToPoint(TLPoint /*origin*/) {}
+    // Where the pointer is now (view coordinates), whatever event is being
+    // handled; none from a host that cannot tell.
+    virtual std::optional<TLPoint> pointerLocation() const { return std::nullopt; }
 };

@@ -8,6 +8,7 @@
 #include "canvas/ITLDocumentViewHost.h"
 #include "canvas/ITLEditController.h"
 #include "canvas/TLCanvasNumbers.h"
+#include "canvas/TLDnDController.h"
 #include "canvas/TLDependencyBuilder.h"
 #include "canvas/TLEditController.h"
 #include "canvas/UITLActionButton.h"
@@ -71,6 +72,7 @@ UITLDocumentView::UITLDocumentView(const TLPlatformServices& services, const TLR
     if (services.notifications)
         m_superOperationObserver = services.notifications->addObserver(
             kNotificationSuperOperationChanged, nullptr, [this](const TLNotification&) { resetCursorRects(); });
+    _dndController = std::make_unique<TLDnDController>(this);
 }
 
 UITLDocumentView::~UITLDocumentView()
@@ -183,6 +185,14 @@ void UITLDocumentView::mouseExited(const TLMouseEvent& event)
     __mouseExited = true;
     if (_dndController && _dndController->isConnectingMode())
         _dndController->updateConnectionRect();
+}
+
+TLPoint UITLDocumentView::currentMouseLocation() const
+{
+    if (host())
+        if (const auto p = host()->pointerLocation())
+            return *p;
+    return m_mouseLocation;
 }
 
 void UITLDocumentView::cancelOperation()

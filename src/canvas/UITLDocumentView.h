@@ -15,6 +15,8 @@
 #include "platform/TLObserverToken.h"
 
 class ICursorArea;
+class IMenuPresenter;
+class ITLCanvasWindowController;
 class ITLDnDController;
 class ITLEditController;
 class ITLUndoCommand;
@@ -45,6 +47,12 @@ public:
     void setEditController(std::unique_ptr<ITLEditController> controller);
     ITLEditController* editController() const { return _editController.get(); }
     void setCursorArea(ICursorArea* area);
+    // Where context menus pop up; none shows no menu.
+    void setMenuPresenter(IMenuPresenter* presenter) { _menuPresenter = presenter; }
+    IMenuPresenter* menuPresenter() const { return _menuPresenter; }
+    // The window's commands (new project, copy, paste); not owned.
+    void setWindowController(ITLCanvasWindowController* controller) { _windowController = controller; }
+    ITLCanvasWindowController* windowController() const { return _windowController; }
 
     void setKernelDocument(TLDocument* document) override;
 
@@ -63,6 +71,9 @@ public:
     void itemMovingStarted() {}
     void itemMovingEnded() {}
     bool mouseIsInside() const { return !__mouseExited; }
+    // The pointer now: from the host when it can tell, else where the last
+    // mouse event was.
+    TLPoint currentMouseLocation() const;
 
     const ITouchable* activeObject() const override;
     TLTouchableType type() const override { return TLTouchableType::Canvas; }
@@ -138,6 +149,8 @@ private:
     std::unique_ptr<ITLEditController> _editController;
     bool _backlogDragging = false;
     ICursorArea* _cursorArea = nullptr;
+    IMenuPresenter* _menuPresenter = nullptr;
+    ITLCanvasWindowController* _windowController = nullptr;
     std::weak_ptr<UITLProjectView> __lastHighlightedProject;
     std::weak_ptr<UITLDependencyView> __lastHighlightedDependency;
     std::unordered_map<std::string, CachedView> __undoObjectsCache;

@@ -116,14 +116,10 @@ TLRect UITLItemView::frameRect() const
     return TLRect(x, 0.0, width, m.itemHeight);
 }
 
-void UITLItemView::setFrameRect(const TLRect& proposed)
+std::optional<std::pair<int32_t, int32_t>> UITLItemView::dayOffsetsForFrame(const TLRect& proposed) const
 {
-    UITLDrawableDocumentView* view = canvas();
-    TLDocument* document = view ? view->kernelDocument() : nullptr;
-    if (!document || !m_kernelItem || !parent())
-        return;
-    redrawDependencies();
-
+    if (!parent())
+        return std::nullopt;
     const TLCanvasMetrics m = metrics();
     const float w = m.itemPeriodWidth;
     const float margin = m.itemHMargin;
@@ -155,11 +151,26 @@ void UITLItemView::setFrameRect(const TLRect& proposed)
     const auto si = TLCanvasNumbers::toInt32(sd);
     const auto fi = TLCanvasNumbers::toInt32(fd);
     if (!si || !fi || *fi < *si)
+        return std::nullopt;
+    return std::make_pair(*si, *fi);
+}
+
+void UITLItemView::setFrameRect(const TLRect& proposed)
+{
+    UITLDrawableDocumentView* view = canvas();
+    TLDocument* document = view ? view->kernelDocument() : nullptr;
+    if (!document || !m_kernelItem || !parent())
+        return;
+    redrawDependencies();
+
+    const float w = metrics().itemPeriodWidth;
+    const auto days = dayOffsetsForFrame(proposed);
+    if (!days)
         return;
 
     const int64_t docStart = document->getStartDate();
-    setStartDate(TLCanvasNumbers::addDays(docStart, *si));
-    setFinishDate(TLCanvasNumbers::addDays(docStart, *fi));
+    setStartDate(TLCanvasNumbers::addDays(docStart, days->first));
+    setFinishDate(TLCanvasNumbers::addDays(docStart, days->second));
 
     // Keep the document ending at least as many days after the item as one
     // screen day spans.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "canvas/TLItemBarCoordinates.h"
@@ -47,6 +49,9 @@ public:
     TLRect frameRect() const override;
     // Writes a proposed frame (line coordinates) back as whole days.
     void setFrameRect(const TLRect& rect) override;
+    // The start and finish days (from the document start) that
+    // setFrameRect would write for the frame; none when it would refuse it.
+    std::optional<std::pair<int32_t, int32_t>> dayOffsetsForFrame(const TLRect& rect) const;
     void updateGeometry();
     void onFrameChanged(const TLRect& rect) override;
     // Leaves the old canvas's cache and joins the new one's.

@@ -33,6 +33,7 @@
 #include "kernel/TLDocument.h"
 #include "kernel/TLProject.h"
 #include "kernel/TLUndoManager.h"
+#include "kernel/TLItem.h"
 #include "kernel/TLUndoTransactionProxy.h"
 #include "panels/UITLZoomSliderController.h"
 #include "panels/ZDMultiHandleSlider.h"
@@ -46,6 +47,7 @@
 #include "platform/qt/TLQtAlerts.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "shell/AppDelegate.h"
+#include "shell/TLDocumentPasteboard.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowServer.h"
@@ -80,6 +82,8 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
     documentView = std::make_unique<UITLDocumentView>(services.canvas, TLRect(0, 0, 1000, 640));
     documentView->setPictureRenderer(m_renderer.get());
     documentView->setLocalizer([](const std::string& key) { return TLXibLocalizer::lookup(key); });
+    // New project, copy and paste from the canvas's gestures and menu.
+    documentView->setWindowController(this);
 
     m_window = std::make_unique<UITLWindow>(this);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -130,6 +134,7 @@ UITLWindowController::~UITLWindowController()
 void UITLWindowController::windowDidLoad()
 {
     documentView->setKernelDocument(_kernelDocument.get());
+    documentView->setWindowController(this);
     documentView->prepareUI();
     documentView->fitDocument();
     if (TLNotificationCenter* center = m_application.services().canvas.notifications) {
@@ -421,7 +426,7 @@ bool isProjectOrItem(int type)
 bool clipboardHas(const char* type)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasFormat(QString::fromLatin1(type));
+    return data && data->hasFormat(QString::fromLatin1(TLDocumentPasteboard::mimeType(type)));
 }
 
 } // namespace
@@ -488,9 +493,11 @@ void UITLWindowController::onNewProject()
 {
     {
         TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
-        UITLProjectView* row = makeNewProject();
+        // The gesture controller adds through makeNewProject and selects the row.
         if (ITLDnDController* gestures = documentView->dndController())
-            gestures->setOperatingObject(row);
+            gestures->tryAddNewProject(nullptr);
+        else
+            makeNewProject();
     }
     validate();
 }
@@ -520,9 +527,12 @@ void UITLWindowController::onInsertItem()
 
 void UITLWindowController::onAddDependency()
 {
-    // Starting connection mode is the gesture controller's; this leaves it.
-    if (ITLDnDController* gestures = documentView->dndController(); gestures && gestures->isConnectingMode())
-        gestures->cancelOperation();
+    if (ITLDnDController* gestures = documentView->dndController()) {
+        if (gestures->isConnectingMode())
+            gestures->cancelOperation();
+        else
+            gestures->dependencyBuildMode();
+    }
     onSuperOperationChanged();
 }
 
@@ -539,10 +549,15 @@ void UITLWindowController::deleteSelection()
 
 void UITLWindowController::onUndo()
 {
-    m_isInUndo = true;
-    validate();
+    // A shortcut arriving while a step is being taken back waits its turn.
+    if (m_isInUndo)
+        return;
+    // A half-typed title becomes a step of its own first, so the undo
+    // takes back the typing, not what came before it.
     if (ITLEditController* editor = documentView->editController())
         editor->commitBeforeUndoRedo();
+    m_isInUndo = true;
+    validate();
     _kernelDocument->getUndoManager()->undo();
     documentView->redraw();
     m_isInUndo = false;
@@ -551,10 +566,12 @@ void UITLWindowController::onUndo()
 
 void UITLWindowController::onRedo()
 {
-    m_isInUndo = true;
-    validate();
+    if (m_isInUndo)
+        return;
     if (ITLEditController* editor = documentView->editController())
         editor->commitBeforeUndoRedo();
+    m_isInUndo = true;
+    validate();
     _kernelDocument->getUndoManager()->redo();
     documentView->redraw();
     m_isInUndo = false;
@@ -569,28 +586,28 @@ void UITLWindowController::onFeedback()
 
 void UITLWindowController::print()
 {
-    // The job is named after the window; the paper, margins and fit to
-    // width are the print operation's own, whatever the last job used.
-    const std::string title = m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString();
-    TLQtPrintOperation operation(m_application.services().canvas, m_application.services().images,
-                                 _kernelDocument.get(), static_cast<float>(documentView->zoom()), title);
-    operation.runWithDialog(m_window.get());
+    const TLShellServices& services = m_application.services();
+    TLQtPrintOperation operation(services.canvas, services.images, _kernelDocument.get(), documentView->zoom(),
+                                 m_window->windowTitle().remove(QStringLiteral("[*]")).toStdString());
+    if (m_printRunner)
+        m_printRunner(operation);
+    else
+        operation.runWithDialog(m_window.get());
 }
 
 void UITLWindowController::onFullScreen()
 {
     if (_fullScreenView)
         return;
+    const TLShellServices& services = m_application.services();
     const std::weak_ptr<void> alive = m_lifetime.watch();
-    _fullScreenView = UITLFullScreenWindow::enterFullScreen(
-        m_application.services().canvas, m_application.services().images, _kernelDocument.get(), m_window.get(),
-        [this, alive] {
-            if (alive.expired())
-                return;
-            _fullScreenView = nullptr;
-            scheduleValidation();
-        });
-    validate();
+    setFullScreenView(UITLFullScreenWindow::enterFullScreen(services.canvas, services.images, _kernelDocument.get(),
+                                                            m_window.get(), [this, alive] {
+                                                                if (alive.expired())
+                                                                    return;
+                                                                _fullScreenView = nullptr;
+                                                                scheduleValidation();
+                                                            }));
 }
 
 void UITLWindowController::closePresentationMode()
@@ -608,21 +625,52 @@ void UITLWindowController::closePresentationMode()
 
 void UITLWindowController::onShowHideFloatingPanel()
 {
-    // The side panel fills the place once it exists.
+    if (m_floatingPanelPlace)
+        m_floatingPanelPlace->setVisible(m_floatingPanelPlace->isHidden());
+    validate();
 }
 
 void UITLWindowController::showBacklogSheet()
 {
-    // The backlog sheet is opened by its own part of the program.
+    if (backlogSheetWindow || !m_backlogSheetHook)
+        return;
+    UITLProjectView* row = selectedProjectRow();
+    setBacklogSheetWindow(m_backlogSheetHook(row ? row->kernelProject() : nullptr));
 }
 
 void UITLWindowController::copy()
 {
-    // Copy and paste come with the commands part of the program.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const TLPasteboardContents contents = TLDocumentPasteboard(*documentView).copySelection();
+    if (contents.type.empty()) {
+        clipboard->clear();
+        return;
+    }
+    auto* data = new QMimeData;
+    if (!contents.text.empty())
+        data->setText(QString::fromStdString(contents.text));
+    if (!contents.payload.empty())
+        data->setData(QString::fromLatin1(TLDocumentPasteboard::mimeType(contents.type.c_str())),
+                      QByteArray::fromStdString(contents.payload));
+    clipboard->setMimeData(data);
 }
 
 void UITLWindowController::paste()
 {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    const QString itemType = QString::fromLatin1(TLDocumentPasteboard::kItemMimeType);
+    const QString projectType = QString::fromLatin1(TLDocumentPasteboard::kProjectMimeType);
+    {
+        TLUndoTransactionProxy transaction(_kernelDocument->getUndoManager());
+        TLDocumentPasteboard pasteboard(*documentView);
+        if (data->hasFormat(itemType))
+            pasteboard.pasteItem(data->data(itemType).toStdString());
+        else if (data->hasFormat(projectType))
+            pasteboard.pasteProject(data->data(projectType).toStdString());
+    }
+    validate();
 }
 
 void UITLWindowController::onSuperOperationChanged()

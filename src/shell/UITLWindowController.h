@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Serialization/TLSaveResult.h"
+#include "canvas/ITLCanvasWindowController.h"
 #include "platform/TLLifetime.h"
 #include "platform/TLObserverToken.h"
 
@@ -23,8 +24,10 @@ class QToolBar;
 class QWidget;
 class TLDocument;
 class TLFileOperations;
+class TLProject;
 class TLQtImageCatalogue;
 class TLQtPictureRenderer;
+class TLQtPrintOperation;
 class UITLDocumentView;
 class UITLDrawableFoundationWidget;
 class UITLProjectView;
@@ -45,7 +48,7 @@ struct TLSaveError {
 // menus, decides which of their commands are enabled, keeps its entry in
 // the window registry, saves, and asks before a modified document's
 // window closes.
-class UITLWindowController {
+class UITLWindowController : public ITLCanvasWindowController {
 public:
     // Toolbar identifiers.
     static constexpr const char* kNewProjectToolbar = "kNewProjectToolbar";
@@ -69,7 +72,7 @@ public:
     // Registers itself with the application's registry, which owns it.
     UITLWindowController(AppDelegate& application, std::unique_ptr<TLDocument> document,
                          std::optional<std::string> path);
-    ~UITLWindowController();
+    ~UITLWindowController() override;
     UITLWindowController(const UITLWindowController&) = delete;
     UITLWindowController& operator=(const UITLWindowController&) = delete;
 
@@ -108,7 +111,7 @@ public:
     // Commands. Those whose work belongs to parts of the program not yet
     // built (backlog sheet, side panel, copy and paste) do nothing.
     void onNewProject();
-    UITLProjectView* makeNewProject();
+    UITLProjectView* makeNewProject() override;
     void onInsertItem();
     void onAddDependency();
     void deleteSelection();
@@ -120,8 +123,8 @@ public:
     void closePresentationMode();
     void onShowHideFloatingPanel();
     void showBacklogSheet();
-    void copy();
-    void paste();
+    void copy() override;
+    void paste() override;
     void onSuperOperationChanged();
     bool isInUndo() const { return m_isInUndo; }
 
@@ -131,6 +134,13 @@ public:
     QWidget* fullScreenView() const { return _fullScreenView.data(); }
     void setBacklogSheetWindow(QWidget* sheet) { backlogSheetWindow = sheet; scheduleValidation(); }
     QWidget* backlogSheet() const { return backlogSheetWindow.data(); }
+    // How a print operation runs: the system print dialog, unless a test
+    // runs it another way (to a PDF, or only looks at it).
+    void setPrintRunner(std::function<bool(TLQtPrintOperation&)> runner) { m_printRunner = std::move(runner); }
+    // The backlog sheet opened on this window with the project it
+    // preselects (none for no sheet), handed in by the backlog's part of
+    // the program.
+    void setBacklogSheetHook(std::function<QWidget*(TLProject*)> hook) { m_backlogSheetHook = std::move(hook); }
     QSplitter* splitView() const { return _splitView; }
     // The side panel's place beside the canvas.
     QWidget* floatingPanelPlace() const { return m_floatingPanelPlace; }
@@ -210,5 +220,7 @@ private:
     TLObserverToken m_superOperationObserver;
     TLObserverToken m_openDialogObserver;
     QMetaObject::Connection m_clipboardConnection;
+    std::function<bool(TLQtPrintOperation&)> m_printRunner;
+    std::function<QWidget*(TLProject*)> m_backlogSheetHook;
     TLLifetime m_lifetime;
 };

@@ -57,6 +57,12 @@ public:
         operating = nullptr;
     }
     void updateConnectionRect() override { calls.push_back("connectionRect"); }
+    void dependencyBuildMode() override
+    {
+        calls.push_back("buildMode");
+        connecting = true;
+    }
+    void tryAddNewProject(const TLPoint*) override { calls.push_back("addProject"); }
     void showEditMenu(ITouchable* object) override { shown.push_back(object); }
     void selectProject(UITLProjectView* row) override { operating = row; }
     void selectItem(UITLItemView* bar) override { operating = bar; }

@@ -25,6 +25,7 @@
 #include "canvas/UITLProjectView.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLUndoManager.h"
+#include "shell/TLDocumentPasteboard.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowController.h"
@@ -44,6 +45,8 @@ public:
     void setOperatingObject(ITouchable* object) override { selected = object; }
     bool isConnectingMode() const override { return connecting; }
     void cancelOperation() override { connecting = false; ++cancels; }
+    void dependencyBuildMode() override { connecting = true; }
+    void tryAddNewProject(const TLPoint*) override {}
     void updateConnectionRect() override {}
     void showEditMenu(ITouchable*) override {}
     void selectProject(UITLProjectView* row) override { selected = row; }
@@ -152,6 +155,9 @@ TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
 
     controller->onNewProject();
     EXPECT_EQ(controller->document_View()->projectViews().size(), rows + 1);
+    // Added through the gesture controller, which selects the new row.
+    EXPECT_EQ(controller->document_View()->dndController()->operatingObject(),
+              static_cast<ITouchable*>(controller->document_View()->projectViews().back().get()));
     // The new bottom row's title is open for typing; the row is one undo step.
     ITLEditController* editor = controller->document_View()->editController();
     ASSERT_NE(editor, nullptr);
@@ -198,7 +204,7 @@ TEST(DocumentWindow, SelectionClipboardAndBacklogRules)
     };
     for (const Case& c : cases) {
         auto* data = new QMimeData;
-        data->setData(QString::fromLatin1(c.clipboardType), "x");
+        data->setData(QString::fromLatin1(TLDocumentPasteboard::mimeType(c.clipboardType)), "x");
         QGuiApplication::clipboard()->setMimeData(data);
         gestures->selected = c.select ? row : nullptr;
         controller->validate();
@@ -241,6 +247,13 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     FakeGestures* gestures = owned.get();
     controller->document_View()->setDnDController(std::move(owned));
     controller->showWindow();
+    // The add-dependency command starts connecting, and leaves it again.
+    controller->onAddDependency();
+    EXPECT_TRUE(gestures->connecting);
+    controller->onAddDependency();
+    EXPECT_FALSE(gestures->connecting);
+    EXPECT_EQ(gestures->cancels, 1);
+    gestures->cancels = 0;
     gestures->connecting = true;
     controller->onSuperOperationChanged();
     QAction* connect = controller->toolbarItem(UITLWindowController::kAddDependencyToolbar);

@@ -90,8 +90,9 @@ TEST(EditingCanvasWidget, MouseAndEscReachTheCanvasInItsCoordinates)
     send(canvas, QEvent::MouseButtonPress, {120, 80}, Qt::LeftButton, Qt::LeftButton);
     send(canvas, QEvent::MouseMove, {130, 85}, Qt::NoButton, Qt::LeftButton);
     send(canvas, QEvent::MouseButtonRelease, {130, 85}, Qt::LeftButton, Qt::NoButton);
-    send(canvas, QEvent::MouseButtonDblClick, {130, 85}, Qt::LeftButton, Qt::LeftButton);
-    send(canvas, QEvent::MouseButtonRelease, {130, 85}, Qt::LeftButton, Qt::NoButton);
+    // Near the first press, as a double click is.
+    send(canvas, QEvent::MouseButtonDblClick, {122, 82}, Qt::LeftButton, Qt::LeftButton);
+    send(canvas, QEvent::MouseButtonRelease, {122, 82}, Qt::LeftButton, Qt::NoButton);
     send(canvas, QEvent::MouseButtonPress, {140, 90}, Qt::RightButton, Qt::RightButton);
     send(canvas, QEvent::MouseButtonRelease, {140, 90}, Qt::RightButton, Qt::NoButton);
     send(canvas, QEvent::MouseMove, {150, 95}, Qt::NoButton, Qt::NoButton);
