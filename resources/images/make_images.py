@@ -246,6 +246,76 @@ def slider_focus():
     ]
 
 
+GOLD = (247, 181, 41)
+PALE = (205, 205, 208)
+
+
+def d_polygon(points):
+    def inside(x, y):
+        hit = False
+        for i in range(len(points)):
+            (ax, ay), (bx, by) = points[i], points[i - 1]
+            if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
+                hit = not hit
+        return hit
+    edges = [(points[i], points[i - 1]) for i in range(len(points))]
+
+    def f(x, y):
+        d = min(d_segment(a[0], a[1], b[0], b[1], 0.0)(x, y) for a, b in edges)
+        return -d if inside(x, y) else d
+    return f
+
+
+def star_points(cx, cy, outer, inner):
+    pts = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = -math.pi / 2 + k * math.pi / 5
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def d_grow(f, by):
+    return lambda x, y: f(x, y) - by
+
+
+def star_active():
+    s = 16.0
+    star = d_polygon(star_points(8.0, 8.6, 7.6, 3.2))
+    return s, s, [(star, (214, 146, 20), 1.0), (d_grow(star, -0.9), GOLD, 1.0)]
+
+
+def star_passive():
+    s = 16.0
+    star = d_polygon(star_points(8.0, 8.6, 7.6, 3.2))
+    return s, s, [(star, PALE, 1.0), (d_grow(star, -1.1), WHITE, 1.0)]
+
+
+def star_active_small():
+    s = 10.0
+    star = d_polygon(star_points(5.0, 5.4, 4.8, 2.0))
+    return s, s, [(star, GOLD, 1.0)]
+
+
+def backlog_edit():
+    # A pencil pointing down to the left.
+    s = 14.0
+    return s, s, [
+        (d_segment(4.0, 10.0, 11.0, 3.0, 3.4), SLATE, 1.0),
+        (d_segment(4.2, 9.8, 10.8, 3.2, 1.8), WHITE, 1.0),
+        (d_polygon([(1.6, 12.4), (2.6, 8.6), (5.4, 11.4)]), SLATE, 1.0),
+    ]
+
+
+def icon_del():
+    s = 20.0
+    c = s / 2
+    return s, s, [
+        (d_circle(c, c, 8.0), RED, 1.0),
+        (d_segment(c - 4.0, c, c + 4.0, c, 2.0), WHITE, 1.0),
+    ]
+
+
 def empty_preview():
     # The stand-in for a file whose picture cannot be read: a pale page
     # with faint bars, so the tile reads as a document without a picture.
@@ -270,7 +340,9 @@ IMAGES = {"floating_plus": floating_plus, "connector_icon": connector_icon, "res
           "panel_full_screen": panel_button("full_screen"), "panel_close": panel_button("close"),
           "minimizeBlockIcon": minimize_block,
           "connector_destroy": connector_destroy, "connection_cursor": connection_cursor,
-          "slider_pin": slider_pin, "slider_focus": slider_focus, "empty_preview": empty_preview}
+          "slider_pin": slider_pin, "slider_focus": slider_focus, "empty_preview": empty_preview,
+          "starActive": star_active, "starPassive": star_passive, "starActive_small": star_active_small,
+          "backlogEdit": backlog_edit, "iconDel": icon_del}
 
 
 def main():

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,18 +22,23 @@
 #include "canvas/ITLEditController.h"
 #include "canvas/ITouchable.h"
 #include "canvas/UITLDocumentView.h"
+#include "panels/UITLBacklogWindow.h"
 #include "canvas/UITLItemView.h"
 #include "canvas/UITLItemsLine.h"
 #include "canvas/UITLProjectView.h"
 #include "canvas/qt/TLQtPictureRenderer.h"
 #include "canvas/qt/TLQtPrintOperation.h"
 #include "canvas/qt/UITLFullScreenWindow.h"
+#include "canvas/qt/UITLDocumentViewWidget.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "kernel/TLDocument.h"
 #include "kernel/TLProject.h"
 #include "kernel/TLUndoManager.h"
 #include "kernel/TLItem.h"
 #include "kernel/TLUndoTransactionProxy.h"
+#include "panels/UITLDocumentSplitView.h"
+#include "panels/UITLEditPanel.h"
+#include "panels/UITLProjectEditPanel.h"
 #include "panels/UITLZoomSliderController.h"
 #include "panels/ZDMultiHandleSlider.h"
 #include "platform/IAlerts.h"
@@ -90,16 +94,11 @@ UITLWindowController::UITLWindowController(AppDelegate& application, std::unique
     m_window->setObjectName(QStringLiteral("DocumentWindow"));
     m_window->documentView = documentView.get();
     m_documentScroll = new UITLDrawableFoundationWidget(documentView.get(), services.images);
-    _splitView = new QSplitter(Qt::Horizontal, m_window.get());
-    _splitView->setObjectName(QStringLiteral("splitView"));
-    _splitView->setChildrenCollapsible(false);
-    _splitView->addWidget(m_documentScroll);
-    m_floatingPanelPlace = new QWidget;
-    m_floatingPanelPlace->setObjectName(QStringLiteral("floatingPanelPlace"));
-    m_floatingPanelPlace->hide();
-    _splitView->addWidget(m_floatingPanelPlace);
-    _splitView->setStretchFactor(0, 1);
+    _splitView = new UITLDocumentSplitView(documentView.get(), m_documentScroll, m_window.get());
     m_window->setCentralWidget(_splitView);
+    // Backlog cards dragged out of the project page land on this canvas.
+    if (auto* projectPage = dynamic_cast<UITLProjectEditPanel*>(_splitView->editPanel()->projectEditPanel()))
+        projectPage->setCanvasWidget(m_documentScroll->documentWidget());
     m_zoom = std::make_unique<UITLZoomSliderController>(documentView.get(), m_documentScroll->documentScroll());
     buildToolbar();
     buildMenus(m_window->menuBar());
@@ -625,17 +624,27 @@ void UITLWindowController::closePresentationMode()
 
 void UITLWindowController::onShowHideFloatingPanel()
 {
-    if (m_floatingPanelPlace)
-        m_floatingPanelPlace->setVisible(m_floatingPanelPlace->isHidden());
+    _splitView->toggle();
     validate();
 }
 
 void UITLWindowController::showBacklogSheet()
 {
-    if (backlogSheetWindow || !m_backlogSheetHook)
+    if (backlogSheetWindow || !documentView)
         return;
-    UITLProjectView* row = selectedProjectRow();
-    setBacklogSheetWindow(m_backlogSheetHook(row ? row->kernelProject() : nullptr));
+    if (m_backlogSheetHook) {
+        UITLProjectView* row = selectedProjectRow();
+        setBacklogSheetWindow(m_backlogSheetHook(row ? row->kernelProject() : nullptr));
+        return;
+    }
+    UITLBacklogWindow* sheet = UITLBacklogWindow::showBacklogSheet(documentView.get(), window());
+    // The toolbar's button comes back once the sheet is gone.
+    const std::weak_ptr<void> alive = m_lifetime.watch();
+    QObject::connect(sheet, &QObject::destroyed, window(), [this, alive] {
+        if (!alive.expired())
+            scheduleValidation();
+    });
+    setBacklogSheetWindow(sheet);
 }
 
 void UITLWindowController::copy()
@@ -681,7 +690,7 @@ void UITLWindowController::onSuperOperationChanged()
 
 bool UITLWindowController::floatingPanelVisible() const
 {
-    return m_floatingPanelPlace && !m_floatingPanelPlace->isHidden();
+    return _splitView && _splitView->floatingPanelVisible();
 }
 
 // Path, title, window

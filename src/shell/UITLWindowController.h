@@ -19,7 +19,6 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
-class QSplitter;
 class QToolBar;
 class QWidget;
 class TLDocument;
@@ -28,6 +27,7 @@ class TLProject;
 class TLQtImageCatalogue;
 class TLQtPictureRenderer;
 class TLQtPrintOperation;
+class UITLDocumentSplitView;
 class UITLDocumentView;
 class UITLDrawableFoundationWidget;
 class UITLProjectView;
@@ -109,7 +109,7 @@ public:
     void scheduleValidation();
 
     // Commands. Those whose work belongs to parts of the program not yet
-    // built (backlog sheet, side panel, copy and paste) do nothing.
+    // built (side panel, copy and paste) do nothing.
     void onNewProject();
     UITLProjectView* makeNewProject() override;
     void onInsertItem();
@@ -141,9 +141,8 @@ public:
     // preselects (none for no sheet), handed in by the backlog's part of
     // the program.
     void setBacklogSheetHook(std::function<QWidget*(TLProject*)> hook) { m_backlogSheetHook = std::move(hook); }
-    QSplitter* splitView() const { return _splitView; }
-    // The side panel's place beside the canvas.
-    QWidget* floatingPanelPlace() const { return m_floatingPanelPlace; }
+    // The canvas and the side panel beside it.
+    UITLDocumentSplitView* splitView() const { return _splitView; }
     bool floatingPanelVisible() const;
 
     // Save: with a path forced, else through the save panel.
@@ -204,8 +203,7 @@ private:
     UITLDrawableFoundationWidget* m_documentScroll = nullptr;
     std::optional<std::string> _docPath;
     QPointer<QWidget> _fullScreenView;
-    QSplitter* _splitView = nullptr;
-    QWidget* m_floatingPanelPlace = nullptr;
+    UITLDocumentSplitView* _splitView = nullptr;
     bool m_modalPanel = false;
     QPointer<QWidget> backlogSheetWindow;
     QToolBar* m_toolbar = nullptr;

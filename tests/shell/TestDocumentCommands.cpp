@@ -212,13 +212,16 @@ TEST(DocumentCommands, SidePanelBacklogSheetAndFeedback)
 {
     Window w;
     UITLWindowController* c = w.controller;
+    // The side panel starts shown.
+    EXPECT_TRUE(c->floatingPanelVisible());
+    c->onShowHideFloatingPanel();
     EXPECT_FALSE(c->floatingPanelVisible());
+    EXPECT_EQ(c->menuItem("onShowHideFloatingPanel")->text().toStdString(),
+              TLXibLocalizer::lookup(std::string("S_SHOW_EDIT_PANEL")));
     c->onShowHideFloatingPanel();
     EXPECT_TRUE(c->floatingPanelVisible());
     EXPECT_EQ(c->menuItem("onShowHideFloatingPanel")->text().toStdString(),
               TLXibLocalizer::lookup(std::string("S_HIDE_EDIT_PANEL")));
-    c->onShowHideFloatingPanel();
-    EXPECT_FALSE(c->floatingPanelVisible());
 
     // The sheet preselects the project of a selected item, or nothing.
     std::vector<TLProject*> preselected;

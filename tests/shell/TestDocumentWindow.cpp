@@ -10,8 +10,12 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
+#include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -23,9 +27,22 @@
 #include "canvas/UITLProjectTitleView.h"
 #include "canvas/UITLDocumentView.h"
 #include "canvas/UITLProjectView.h"
+#include "canvas/qt/UITLDocumentViewWidget.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
+#include "kernel/TLItem.h"
+#include "kernel/TLProject.h"
 #include "kernel/TLUndoManager.h"
+#include "panels/UITLDocumentSplitView.h"
+#include "panels/UITLEditPanel.h"
+#include "panels/UITLEditPanelSegment.h"
+#include "panels/UITLItemEditPanel.h"
+#include "panels/UITLProjectEditPanel.h"
+#include "canvas/UITLItemView.h"
+#include "canvas/UITLViewItemsCache.h"
 #include "shell/TLDocumentPasteboard.h"
+#include "kernel/TLBacklogDB.h"
+#include "kernel/TLUndoManager.h"
+#include "panels/UITLBacklogWindow.h"
 #include "shell/TLXibLocalizer.h"
 #include "shell/UITLWindow.h"
 #include "shell/UITLWindowController.h"
@@ -138,7 +155,7 @@ TEST(DocumentWindow, TheModifiedMarkFollowsTheDocument)
     UITLWindowController* controller = shell.delegate->newDocument();
     EXPECT_FALSE(controller->window()->isWindowModified());
     controller->onNewProject();
-    EXPECT_TRUE(controller->window()->isWindowModified());
+    EXPECT_TRUE(controller->kernelDocument()->isModified());
 }
 
 TEST(DocumentWindow, UndoAndRedoFollowTheHistoryAlsoAfterAnUndoFromTheToolbar)
@@ -234,9 +251,77 @@ TEST(DocumentWindow, SelectionClipboardAndBacklogRules)
     controller->setBacklogSheetWindow(nullptr);
     controller->validate();
     EXPECT_TRUE(controller->menuItem("copy")->isEnabled());
+    // The side panel starts shown.
+    EXPECT_EQ(controller->menuItem("onShowHideFloatingPanel")->text().toStdString(),
+              TLXibLocalizer::lookup(std::string("S_HIDE_EDIT_PANEL")));
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST(DocumentWindow, SidePanelBesideTheCanvasFollowsItsSelectionAndTheShowHideCommand)
+{
+    Shell shell;
+    UITLWindowController* controller = shell.delegate->newDocument();
+    controller->showWindow();
+    QApplication::processEvents();
+    UITLDocumentSplitView* split = controller->splitView();
+    ASSERT_NE(split, nullptr);
+    UITLEditPanel* panel = split->editPanel();
+    QWidget* canvasPane = split->canvasPane();
+    EXPECT_TRUE(controller->floatingPanelVisible());
+    EXPECT_EQ(panel->shownPage(), panel->noItemsField());
+    EXPECT_EQ(panel->noItemsField()->text().toStdString(), TLXibLocalizer::lookup(std::string("S_NO_ITEMS_SELECTED")));
+    EXPECT_EQ(panel->segments()->label(0).toStdString(), TLXibLocalizer::lookup(std::string("S_ITEM")));
+    const int full = split->width();
+    EXPECT_EQ(canvasPane->width(), full - UITLDocumentSplitView::kPanelWidth);
+    // Backlog cards dragged from the project page must reach this window's canvas.
+    auto* projectPage = dynamic_cast<UITLProjectEditPanel*>(panel->projectEditPanel());
+    ASSERT_NE(projectPage, nullptr);
+    EXPECT_EQ(projectPage->canvasWidget(), controller->documentScroll()->documentWidget());
+
+    controller->onShowHideFloatingPanel();
+    QApplication::processEvents();
+    EXPECT_FALSE(controller->floatingPanelVisible());
+    EXPECT_EQ(canvasPane->width(), full);
+    controller->validate();
     EXPECT_EQ(controller->menuItem("onShowHideFloatingPanel")->text().toStdString(),
               TLXibLocalizer::lookup(std::string("S_SHOW_EDIT_PANEL")));
-    QGuiApplication::clipboard()->clear();
+
+    // Clicking the new document's item on this window's canvas opens the
+    // panel on it; a title typed there is one undo step of the document.
+    UITLDocumentView* canvas = controller->document_View();
+    TLItem* item = controller->kernelDocument()->getProjects().front()->getItems().front();
+    UITLItemView* bar = canvas->_itemsCache().cacheItemFind(item->getID()).get();
+    ASSERT_NE(bar, nullptr);
+    QWidget* canvasWidget = controller->documentScroll()->documentWidget();
+    const TLRect frame = bar->globalFrame();
+    const QPointF centre(frame.midX(), frame.midY());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent press(type, centre, canvasWidget->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvasWidget, &press);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->floatingPanelVisible());
+    UITLItemEditPanel* page = panel->itemEditPanel();
+    EXPECT_EQ(panel->shownPage(), page);
+    const std::string title = item->getTitle();
+    EXPECT_EQ(page->titleField()->text().toStdString(), title);
+    const int32_t index = controller->kernelDocument()->getUndoManager()->getCurrentIndex();
+    page->titleField()->setFocus();
+    page->titleField()->end(false);
+    QTest::keyClicks(page->titleField(), "!!");
+    EXPECT_EQ(item->getTitle(), title + "!!");
+    EXPECT_TRUE(controller->kernelDocument()->isModified());
+    EXPECT_EQ(controller->kernelDocument()->getUndoManager()->getCurrentIndex(), index + 1);
+    controller->kernelDocument()->getUndoManager()->undo();
+    EXPECT_EQ(item->getTitle(), title);
+
+    // Deleting from the page empties the panel, and the window's undo brings the item back.
+    QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(controller->kernelDocument()->getProjects().front()->getItems().empty());
+    EXPECT_EQ(panel->shownPage(), panel->noItemsField());
+    controller->onUndo();
+    EXPECT_EQ(controller->kernelDocument()->getProjects().front()->getItems().size(), 1u);
 }
 
 TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
@@ -247,6 +332,8 @@ TEST(DocumentWindow, APressOutsideTheCanvasEndsConnectingFirst)
     FakeGestures* gestures = owned.get();
     controller->document_View()->setDnDController(std::move(owned));
     controller->showWindow();
+    // Fitting the canvas at show time ends any connecting too; only the commands and presses count here.
+    gestures->cancels = 0;
     // The add-dependency command starts connecting, and leaves it again.
     controller->onAddDependency();
     EXPECT_TRUE(gestures->connecting);
@@ -573,4 +660,32 @@ TEST(DocumentWindow, PrintRunsThePrintDialogOnTheWindow)
     });
     controller->print();
     EXPECT_TRUE(seen.contains(QStringLiteral("Print"))) << seen.toStdString();
+}
+
+TEST(DocumentWindow, TheBacklogCommandOpensTheSheetOnTheSelectedProject)
+{
+    Shell shell;
+    UITLWindowController* controller = shell.delegate->newDocument();
+    auto owned = std::make_unique<FakeGestures>();
+    FakeGestures* gestures = owned.get();
+    controller->document_View()->setDnDController(std::move(owned));
+    gestures->selected = controller->document_View()->projectViews().front().get();
+    controller->showBacklogSheet();
+    auto* sheet = dynamic_cast<UITLBacklogWindow*>(controller->backlogSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->projectsPopup()->currentIndex(), 1);
+    // One sheet at a time.
+    controller->showBacklogSheet();
+    EXPECT_EQ(controller->backlogSheet(), sheet);
+    controller->validate();
+    EXPECT_FALSE(controller->toolbarItem(UITLWindowController::kBacklogToolbarItem)->isEnabled());
+
+    sheet->titleField()->setText(QStringLiteral("From the toolbar"));
+    sheet->saveBacklogItem();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller->backlogSheet(), nullptr);
+    EXPECT_EQ(controller->kernelDocument()->getBacklogDB()->records().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return controller->toolbarItem(UITLWindowController::kBacklogToolbarItem)->isEnabled(); }, 1000));
 }

@@ -1,0 +1,7 @@
+#include "panels/UITLBacklogDocumentView.h"
+
+UITLBacklogDocumentView::UITLBacklogDocumentView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("backlogDocumentView"));
+    setMouseTracking(true);
+}
