@@ -68,8 +68,12 @@ void UITLDrawableFoundation::updateFootnotes()
         m_host->footnotesNeedDisplay();
         return;
     }
-    m_host->setScrollViewFrame(TLRect(scroll.x, scroll.y, scroll.width, target));
+    // Taken before the scroll view changes: its host may already make the
+    // canvas follow the new viewport, and the strip must count only once.
     const TLRect canvas = m_documentView->frame();
+    m_host->setScrollViewFrame(TLRect(scroll.x, scroll.y, scroll.width, target));
+    const double content =
+        m_documentView->calcContentSizeForZoom(static_cast<float>(m_documentView->zoom())).height;
     m_documentView->setFrameSize(
-        TLSize(canvas.width, std::max(0.0, canvas.height - (scroll.height - target))));
+        TLSize(canvas.width, std::max({0.0, content, canvas.height - (scroll.height - target)})));
 }

@@ -84,8 +84,11 @@ void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<
     if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
         view->invalidateFootnotes();
     auto* current = dynamic_cast<UITLItemsLine*>(itemView->parent());
-    if (current == target)
+    if (current == target) {
+        // The bar may have moved on its line; the range must cover it still.
+        target->updateDates();
         return;
+    }
     if (current)
         current->removeItem(itemView.get());
     target->addItem(itemView);

@@ -70,6 +70,25 @@ void TLDocument::setOnDatesChanged(std::function<void()> callback)
     m_onDatesChanged = std::move(callback);
 }
 
+namespace {
+
+// An item set up before it joins its project records nothing: the addition
+// is the whole undo step, and replaying the item's default dates on undo
+// would widen the document.
+bool isUnaddedItemCommand(const ITLUndoCommand& command, const TLItemsGraph& graph)
+{
+    auto* item = dynamic_cast<TLItem*>(command.getTarget());
+    if (!item || graph.findItem(item->getID()) == item)
+        return false;
+    const auto* project = dynamic_cast<const TLProject*>(item->getOwner());
+    if (!project)
+        return false;
+    const auto& items = project->getItems();
+    return std::find(items.begin(), items.end(), item) == items.end();
+}
+
+}  // namespace
+
 void TLDocument::onCommand(ITLUndoCommand* command)
 {
     std::unique_ptr<ITLUndoCommand> owned(command);
@@ -88,7 +107,7 @@ void TLDocument::onCommand(ITLUndoCommand* command)
                 setFinishDate(addSeconds(item->getFinishDate(), kDay));
         }
     }
-    if (!m_bLoading && !m_undoManager.isBusy())
+    if (!m_bLoading && !m_undoManager.isBusy() && !isUnaddedItemCommand(*owned, m_itemsGraph))
         m_undoManager.push(owned.release());
     m_bModified = true;
 }

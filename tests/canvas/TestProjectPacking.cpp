@@ -68,10 +68,16 @@ TEST(ProjectPacking, BarThatStillFitsStaysOnItsLine)
     auto* lineB = dynamic_cast<UITLItemsLine*>(barB->parent());
     f.row().applyLine(lineB, barB);
     EXPECT_EQ(f.lineOf(b), 1);
-    // Nothing else changes: the line keeps its range, so a new item
-    // "after the line" still starts after the range the line had.
-    EXPECT_EQ(lineB->startDate(), day(2));
-    EXPECT_EQ(lineB->finishDate(), day(4));
+    // The line's range follows the moved bar: its days are taken, and a
+    // new item "after the line" lands after it, on the same line.
+    EXPECT_EQ(lineB->startDate(), day(10));
+    EXPECT_EQ(lineB->finishDate(), day(12));
+    EXPECT_FALSE(lineB->checkForDateAvailability(day(11)));
+    const auto after = f.row().onNewItemForLine(lineB, nullptr, false, true);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->startDate(), day(13));
+    EXPECT_EQ(after->parent(), lineB);
+    lineB->removeItem(after.get());
     // Offered nothing, it rises to the highest free line.
     f.row().applyLine(nullptr, barB);
     EXPECT_EQ(f.lineOf(b), 0);

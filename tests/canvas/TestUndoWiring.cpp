@@ -132,6 +132,39 @@ TEST(UndoWiring, AddingAnItemUndoneAndRedoneShowsTheSameBar)
     EXPECT_EQ(f.dnd->operating, static_cast<ITouchable*>(added.get()));
 }
 
+TEST(UndoWiring, UndoingANewItemLeavesTheDocumentAsItWas)
+{
+    // The document lies in the future: an item's default dates (today)
+    // would widen its start if the undo replayed them.
+    EditingFixture f;
+    TLProject* p = f.addProject();
+    TLItem* first = f.addItem(p, 1, 2);
+    UITLDocumentView& view = f.makeView();
+    const int64_t start = f.document.getStartDate();
+    const int64_t finish = f.document.getFinishDate();
+    std::shared_ptr<UITLItemView> added;
+    {
+        TLUndoTransactionProxy step(f.document.getUndoManager());
+        added = view.onNewItem(f.row().lines().front().get());
+    }
+    ASSERT_TRUE(added);
+    TLItem* item = added->kernelItem();
+    const int64_t itemStart = item->getStartDate();
+    const int64_t itemFinish = item->getFinishDate();
+    EXPECT_EQ(itemStart, day(3));
+
+    f.history().undo();
+    EXPECT_EQ(f.document.getStartDate(), start);
+    EXPECT_EQ(f.document.getFinishDate(), finish);
+    EXPECT_EQ(first->getStartDate(), day(1));
+    // Undoing an addition selects the item's row, as for any other item.
+    EXPECT_EQ(f.dnd->operating, static_cast<ITouchable*>(&f.row()));
+    f.history().redo();
+    EXPECT_EQ(item->getStartDate(), itemStart);
+    EXPECT_EQ(item->getFinishDate(), itemFinish);
+    EXPECT_EQ(f.document.getStartDate(), start);
+}
+
 TEST(UndoWiring, AMissedLookUpKeepsCanvasAndModelInStep)
 {
     EditingFixture f;

@@ -244,6 +244,31 @@ TEST_F(UndoHistory, CallbacksInOrderWhileBusy)
                                              "undo a", "redo a", "redo b"}));
 }
 
+TEST_F(UndoHistory, AnItemSetUpBeforeItsAdditionIsOneCommand)
+{
+    TLItem* item = nullptr;
+    step([&] {
+        item = new TLItem(p);
+        item->setTitle("new");
+        item->setStartDate(kBase + 10 * kDay);
+        item->setFinishDate(kBase + 11 * kDay);
+        p->addChild(item);
+    });
+    ASSERT_EQ(history()->getStepCount(), 1);
+    ASSERT_EQ(history()->getSteps()[0].size(), 1u);
+    EXPECT_EQ(history()->getSteps()[0].front()->getKind(), TLUndoCommandKind_Project_Add_Item);
+    history()->undo();
+    EXPECT_EQ(p->getItems().size(), 2u);
+    history()->redo();
+    ASSERT_EQ(p->getItems().back(), item);
+    EXPECT_EQ(item->getTitle(), "new");
+    EXPECT_EQ(item->getStartDate(), kBase + 10 * kDay);
+    EXPECT_EQ(item->getFinishDate(), kBase + 11 * kDay);
+    // Once added, its changes are recorded again.
+    step([&] { item->setTitle("renamed"); });
+    EXPECT_EQ(history()->getStepCount(), 2);
+}
+
 TEST_F(UndoHistory, ProjectRemovalUndoRedoRestoresTheModel)
 {
     // Items come back at the end of their lists and the project at the end of

@@ -96,9 +96,10 @@ bool UITLDrawableFoundationWidget::eventFilter(QObject* watched, QEvent* event)
 void UITLDrawableFoundationWidget::followViewportWidth()
 {
     // The canvas follows what its scroll view shows, not the scroll view's
-    // frame: never narrower, and no taller than the viewport unless its
-    // content is, so a vertical bar appears only when the content needs it
-    // (a horizontal bar takes its height from the viewport, not the frame).
+    // frame: never narrower, and as tall as the viewport unless its content
+    // is taller, so it fills what is shown and a vertical bar appears only
+    // when the content needs it (a horizontal bar that comes or goes changes
+    // the viewport's height, not the frame's).
     if (!m_view || !m_scroll)
         return;
     const QSize shown = m_scroll->viewport()->size();
@@ -112,7 +113,7 @@ void UITLDrawableFoundationWidget::followViewportWidth()
     const double content = m_view->calcContentSizeForZoom(static_cast<float>(m_view->zoom())).height;
     const double height = std::max(content, static_cast<double>(shown.height()));
     // Only the height: the width and the zoom stay as they are.
-    if (frame.height > height)
+    if (frame.height != height)
         m_view->setFrame(TLRect(frame.x, frame.y, frame.width, height));
 }
 

@@ -11,6 +11,7 @@
 #include "../CanvasTestSupport.h"
 #include "canvas/qt/UITLDocumentViewWidget.h"
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
+#include "canvas/qt/UITLFootenotesWidget.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 
 using namespace canvastest;
@@ -110,6 +111,54 @@ TEST(CanvasWidgets, CanvasRequestsReachTheWidget)
     EXPECT_EQ(canvas->width(), static_cast<int>(std::ceil(w.view->frame().width)));
     // What the clip view shows, from the canvas's top left.
     EXPECT_EQ(canvas->visibleRect().width, w.window->documentScroll()->viewport()->width());
+}
+
+TEST(CanvasWidgets, CanvasFillsTheViewportDownToTheStrip)
+{
+    // One one-day bar: at the fit zoom it is narrow and goes to the strip.
+    ensureApplication();
+    Fixture f;
+    f.addItem(f.addProject(), 3, 3);
+    TLQtImageCatalogue images;
+    UITLDrawableDocumentView view(f.services(), TLRect(0, 0, 1000, 600));
+    view.setKernelDocument(&f.document);
+    UITLDrawableFoundationWidget window(&view, &images);
+    window.resize(1000, 660);
+    view.prepareUI();
+    window.show();
+    view.fitDocument();
+    QApplication::processEvents();
+    QScrollArea* scroll = window.documentScroll();
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            window.grab();
+            f.scheduler.runMainQueue();
+            QApplication::processEvents();
+        }
+    };
+    auto check = [&](const char* when, bool strip) {
+        EXPECT_EQ(window.footnoteWidget()->isVisible(), strip) << when;
+        EXPECT_EQ(scroll->height(), window.height() - (strip ? 60 : 0)) << when;
+        EXPECT_EQ(window.documentWidget()->height(), scroll->viewport()->height()) << when;
+        EXPECT_EQ(view.frame().height, scroll->viewport()->height()) << when;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << when;
+        // Right above the strip the canvas's own background, as under the
+        // rows, not a band of the container.
+        const QImage shot = window.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(500, scroll->viewport()->height() - 2), shot.pixelColor(500, 250)) << when;
+    };
+    check("first shown", false);
+    settle();
+    check("strip shown", true);
+    window.resize(1000, 700);
+    settle();
+    check("taller with the strip", true);
+    window.resize(1000, 620);
+    settle();
+    check("lower with the strip", true);
+    view.setZoom(1.0f);  // wide bars: the strip goes
+    settle();
+    check("strip hidden", false);
 }
 
 }  // namespace
