@@ -25,6 +25,7 @@
 #include "canvas/qt/TLQtPictureRenderer.h"
 #include "kernel/TLDocument.h"
 #include "kernel/TLItem.h"
+#include "kernel/TLItemsGraph.h"
 #include "kernel/TLProject.h"
 #include "platform/TLFixedClock.h"
 #include "platform/TLManualScheduler.h"
@@ -42,7 +43,7 @@ constexpr double kWindowHeight = 900;
 
 struct LargeDocument {
     TLDocument doc;
-    explicit LargeDocument(int projects)
+    explicit LargeDocument(int projects, bool connected = false)
     {
         doc.setLoading(true);
         doc.setStartDate(kStart);
@@ -53,6 +54,7 @@ struct LargeDocument {
             doc.addChild(project);
             project->setTitle("Project " + std::to_string(p));
             project->setColor(TLColor((p % 7) / 7.0f, (p % 5) / 5.0f, (p % 3) / 3.0f, 1.0f));
+            TLItem* previous = nullptr;
             for (int i = 0; i < 100; ++i) {
                 auto* item = new TLItem(project);
                 const int64_t start = kStart + (random() % 300) * kDay;
@@ -60,6 +62,10 @@ struct LargeDocument {
                 item->setFinishDate(start + (2 + random() % 10) * kDay);
                 item->setTitle("Item " + std::to_string(i));
                 project->addChild(item);
+                // Half the items lead to the next one.
+                if (connected && i % 2 == 1)
+                    doc.getItemsGraph()->connect(previous, item);
+                previous = item;
             }
         }
         doc.setLoading(false);
@@ -96,13 +102,14 @@ struct Services {
 };
 
 int g_items = 10000;
+bool g_connected = false;
 
 LargeDocument& document()
 {
-    static std::map<int, std::unique_ptr<LargeDocument>> documents;
-    auto& doc = documents[g_items];
+    static std::map<std::pair<int, bool>, std::unique_ptr<LargeDocument>> documents;
+    auto& doc = documents[{g_items, g_connected}];
     if (!doc)
-        doc = std::make_unique<LargeDocument>(g_items / 100);
+        doc = std::make_unique<LargeDocument>(g_items / 100, g_connected);
     return *doc;
 }
 
@@ -185,6 +192,16 @@ void drawWindow(benchmark::State& state, bool fit, bool timeScaleOnly)
 
 void BM_DrawWindowAtFit(benchmark::State& state) { drawWindow(state, true, false); }
 BENCHMARK(BM_DrawWindowAtFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same with every other item leading to the next (5,000 connections
+// at 10,000 items).
+void BM_DrawWindowAtFitConnected(benchmark::State& state)
+{
+    g_connected = true;
+    drawWindow(state, true, false);
+    g_connected = false;
+}
+BENCHMARK(BM_DrawWindowAtFitConnected)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, false, false); }
 BENCHMARK(BM_DrawWindowAtZoom1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

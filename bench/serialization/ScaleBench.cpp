@@ -157,6 +157,7 @@ void BM_Open(benchmark::State& state)
     }
     state.counters["us_per_item"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["metadata_bytes_per_item"] = static_cast<double>(s.metadata.size()) / static_cast<double>(state.range(0));
 }
 
 void BM_OpenFloor(benchmark::State& state)

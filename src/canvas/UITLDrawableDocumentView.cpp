@@ -309,7 +309,8 @@ void UITLDrawableDocumentView::rebuildBarsByLength()
         for (const auto& line : row->lines())
             for (const auto& bar : line->itemViews())
                 if (bar->kernelItem())
-                    m_barsByLength.push_back(BarByLength{bar->finishDate() - bar->startDate(), order++, bar.get()});
+                    m_barsByLength.push_back(BarByLength{bar->finishDate() - bar->startDate(), order++, bar.get(),
+                                                         bar->footnoteSequence(), bar->footnoteRegistered()});
     std::sort(m_barsByLength.begin(), m_barsByLength.end(), [](const BarByLength& a, const BarByLength& b) {
         return a.length != b.length ? a.length < b.length : a.drawOrder < b.drawOrder;
     });
@@ -325,21 +326,22 @@ std::size_t UITLDrawableDocumentView::footnotePrefixLength() const
 
 void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
 {
-    std::vector<uint64_t> removed;
-    std::vector<const BarByLength*> added;
+    // Kept between calls: a zoom drops up to every bar's entry, and fresh
+    // pages for that each time cost more than the loop.
+    std::vector<uint64_t>& removed = m_removedFootnotes;
+    removed.clear();
+    std::vector<BarByLength*> added;
     for (std::size_t i = from; i < to; ++i) {
-        // Bars lie all over the heap: ask for them a little ahead.
-        if (i + 16 < to)
-            __builtin_prefetch(m_barsByLength[i + 16].bar);
-        const BarByLength& entry = m_barsByLength[i];
+        BarByLength& entry = m_barsByLength[i];
         const bool footnote = i < m_footnotePrefix;
-        if (footnote == entry.bar->footnoteRegistered())
+        if (footnote == entry.registered)
             continue;
         if (footnote) {
             added.push_back(&entry);
         } else {
-            removed.push_back(entry.bar->footnoteSequence());
-            entry.bar->setFootnoteRegistered(false);
+            // The bar reads itself unregistered once its entry is gone.
+            removed.push_back(entry.sequence);
+            entry.registered = false;
         }
     }
     // New footnotes join the list in drawing order, as if every bar drew.
@@ -351,8 +353,11 @@ void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
         ids.push_back(entry->bar->kernelItem()->getID());
     std::vector<uint64_t> sequences;
     m_itemsCache->applyFootnoteChanges(removed, ids, sequences);
-    for (std::size_t i = 0; i < added.size(); ++i)
+    for (std::size_t i = 0; i < added.size(); ++i) {
         added[i]->bar->setFootnoteRegistered(true, sequences[i]);
+        added[i]->sequence = sequences[i];
+        added[i]->registered = true;
+    }
 }
 
 void UITLDrawableDocumentView::updateFootnoteBookkeeping()

@@ -111,6 +111,9 @@ public:
         m_barsStale = true;
         ++m_layoutGeneration;
     }
+    // A bar changed its footnote entry itself: the next drawing reads the
+    // bars' entries again (nothing moved).
+    void footnoteEntriesChanged() { m_barsStale = true; }
     // Changes whenever bars may have moved.
     uint64_t layoutGeneration() const { return m_layoutGeneration; }
     // The area being drawn (view coordinates), or none outside a drawing pass.
@@ -169,11 +172,16 @@ private:
         int64_t length;
         uint32_t drawOrder;
         UITLItemView* bar;
+        // The bar's footnote entry, kept here so that dropping many
+        // entries at once reads no bar.
+        uint64_t sequence;
+        bool registered;
     };
     void rebuildBarsByLength();
     std::size_t footnotePrefixLength() const;
     void settleFootnotes(std::size_t from, std::size_t to);
     std::vector<BarByLength> m_barsByLength;
+    std::vector<uint64_t> m_removedFootnotes;
     std::size_t m_footnotePrefix = 0;
     bool m_barsStale = true;
     float m_settledZoom = 0.0f;

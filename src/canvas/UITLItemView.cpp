@@ -230,6 +230,14 @@ bool UITLItemView::isIntersectedWith(const UITLItemView* other) const
     return startDate() <= other->finishDate() && finishDate() >= other->startDate();
 }
 
+bool UITLItemView::footnoteRegistered() const
+{
+    if (!m_footnoteRegistered)
+        return false;
+    const UITLDrawableDocumentView* view = canvas();
+    return view && view->_itemsCache().hasFootnoteSequence(m_footnoteSequence);
+}
+
 bool UITLItemView::isFootnote() const
 {
     return Parent2Global(frameRect()).width <= kFootnoteWidth;
@@ -342,18 +350,20 @@ void UITLItemView::draw(IDrawingSurface& surface)
     // bar's state before it draws, so drawing alone posts nothing.
     if (footnote) {
         UITLViewItemsCache& cache = view->_itemsCache();
-        int32_t index = m_footnoteRegistered ? cache.footnoteIndex(m_kernelItem->getID()) : -1;
+        int32_t index = footnoteRegistered() ? cache.footnoteIndex(m_kernelItem->getID()) : -1;
         if (index < 0) {
             index = cache.addFootnote(m_kernelItem->getID());
             m_footnoteSequence = static_cast<uint64_t>(cache.footnoteSequence(m_kernelItem->getID()));
+            view->footnoteEntriesChanged();
         }
         m_footnoteRegistered = true;
         footnoteNumber = index + 1;
         r.y += 10.0;
         r.height -= 10.0;
-    } else if (m_footnoteRegistered) {
+    } else if (footnoteRegistered()) {
         view->_itemsCache().removeFootnote(m_kernelItem->getID());
         m_footnoteRegistered = false;
+        view->footnoteEntriesChanged();
     }
 
     // Off the area being drawn, only the footnote bookkeeping above counts.

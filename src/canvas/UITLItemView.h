@@ -60,8 +60,10 @@ public:
     bool isIntersectedWith(const UITLItemView* other) const;
     bool isFootnote() const;
     bool isHighlighted() const { return m_isHighlighted; }
-    // Whether this bar's ID is in the canvas's footnote list by its doing.
-    bool footnoteRegistered() const { return m_footnoteRegistered; }
+    // Whether this bar's ID is in the canvas's footnote list by its doing:
+    // its entry still there, so the canvas can drop entries in a batch
+    // without visiting the bars.
+    bool footnoteRegistered() const;
     // The stamp of that entry in the list (see UITLViewItemsCache).
     uint64_t footnoteSequence() const { return m_footnoteSequence; }
     void setFootnoteRegistered(bool registered, uint64_t sequence = 0)

@@ -44,6 +44,7 @@ public:
     void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences, const std::vector<std::string>& added,
                               std::vector<uint64_t>& addedSequences);
     const std::vector<std::string>& footnotes() const;
+    bool hasFootnoteSequence(uint64_t sequence) const { return sequence < m_present.size() && m_present[sequence]; }
 
 private:
     void scheduleFootnoteUpdate();

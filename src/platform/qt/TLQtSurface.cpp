@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include "platform/qt/TLQtCoverageMask.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "platform/qt/TLQtPathConverter.h"
 #include "platform/qt/TLQtTextLayout.h"
@@ -251,10 +252,76 @@ std::vector<QRectF> separateRects(const TLPath& path, const QTransform& transfor
     return rects;
 }
 
+// The rectangle and corner radii of a path made by appendRoundedRect; false
+// for any other path.
+bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry)
+{
+    using Kind = TLPath::ElementKind;
+    static constexpr Kind kinds[] = {Kind::MoveTo,  Kind::LineTo, Kind::CurveTo, Kind::LineTo, Kind::CurveTo,
+                                     Kind::LineTo,  Kind::CurveTo, Kind::LineTo, Kind::CurveTo, Kind::Close};
+    const auto& e = path.elements();
+    if (e.size() != std::size(kinds))
+        return false;
+    for (std::size_t i = 0; i < e.size(); ++i)
+        if (e[i].kind != kinds[i])
+            return false;
+    const double l = e[6].point.x, t = e[0].point.y, r = e[2].point.x, b = e[4].point.y;
+    rx = e[0].point.x - l;
+    ry = e[2].point.y - t;
+    if (!(r > l && b > t && rx > 0.0 && ry > 0.0))
+        return false;
+    auto at = [](const TLPoint& p, double x, double y) { return p.x == x && p.y == y; };
+    // The corners' ends, and each corner leaving along its edge.
+    if (!at(e[1].point, r - rx, t) || !at(e[3].point, r, b - ry) || !at(e[5].point, l + rx, b) ||
+        !at(e[7].point, l, t + ry) || !at(e[8].point, l + rx, t) || e[2].control1.y != t || e[2].control2.x != r ||
+        e[4].control1.x != r || e[4].control2.y != b || e[6].control1.y != b || e[6].control2.x != l ||
+        e[8].control1.x != l || e[8].control2.y != t)
+        return false;
+    rect = TLRect(l, t, r - l, b - t);
+    return true;
+}
+
+// Below this many device pixels across (and within the larger bound
+// along) a shape is drawn through a coverage mask.
+constexpr double kTinyShapeThickness = 2.0;
+constexpr double kTinyShapeLength = 64.0;
+
+bool isTiny(const QRectF& deviceBounds)
+{
+    // Far off the device a mask's integer origin would overflow; Qt copes.
+    constexpr double kFar = 1e6;
+    if (!(std::abs(deviceBounds.left()) < kFar && std::abs(deviceBounds.top()) < kFar))
+        return false;
+    return std::min(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeThickness &&
+           std::max(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeLength;
+}
+
 }  // namespace
+
+bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color)
+{
+    if (m_state.mode != TLCompositionMode::SourceOver || m_state.shadow.isVisible() ||
+        path.fillRule() != TLFillRule::NonZero)
+        return false;
+    const QTransform transform = m_painter.transform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    const QRectF bounds = TLQtCoverageMask::deviceBounds(path, transform);
+    if (bounds.isNull() || !isTiny(bounds))
+        return false;
+    TLQtCoverageMask mask(bounds);
+    if (!mask.addPath(path, transform) || (hole && !mask.addPath(*hole, transform, true)))
+        return false;
+    m_painter.resetTransform();
+    m_painter.drawImage(mask.origin(), mask.toImage(toQColor(color)));
+    m_painter.setTransform(transform);
+    return true;
+}
 
 void TLQtSurface::fillPath(const TLPath& path)
 {
+    if (fillTinyShape(path, nullptr, m_state.fill))
+        return;
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
     paintShadow(qp.boundingRect(), [&qp](QPainter& p) { p.fillPath(qp, Qt::black); });
     // Separate rectangles fill the same pixels one by one, and Qt fills a
@@ -274,6 +341,23 @@ void TLQtSurface::fillPath(const TLPath& path)
 
 void TLQtSurface::strokePath(const TLPath& path)
 {
+    // A round-cornered rectangle's stroke is the ring between the shape
+    // grown and shrunk by half the line: no joins, no caps (oval corners
+    // grow as ovals, which stays well inside a pixel at this size).
+    TLRect rect;
+    double rx = 0.0, ry = 0.0;
+    const double half = path.lineWidth() / 2.0;
+    const QTransform transform = m_painter.transform();
+    if (half > 0.0 && transform.type() <= QTransform::TxScale && roundedRectOf(path, rect, rx, ry) &&
+        isTiny(transform.mapRect(QRectF(rect.x - half, rect.y - half, rect.width + 2 * half, rect.height + 2 * half)))) {
+        const TLPath outer = TLPath::roundedRect(rect.insetBy(-half, -half), rx + half, ry + half);
+        const bool hasHole = rect.width > 2.0 * half && rect.height > 2.0 * half;
+        const TLPath hole = hasHole ? TLPath::roundedRect(rect.insetBy(half, half), std::max(0.0, rx - half),
+                                                          std::max(0.0, ry - half))
+                                    : TLPath();
+        if (fillTinyShape(outer, hasHole ? &hole : nullptr, m_state.stroke))
+            return;
+    }
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
     const double pad = path.lineWidth() * std::max(1.0, path.miterLimit()) / 2.0 + 1.0;
     const QPen shadowPen = penFor(path, Qt::black);

@@ -52,6 +52,9 @@ private:
     // space, covering `userBounds`), blurred and offset, before the shape.
     void paintShadow(const QRectF& userBounds, const std::function<void(QPainter&)>& paintShape);
     void applyMode();
+    // Fills the path less its hole (if any) through a coverage mask when it
+    // is tiny on the device; false, drawing nothing, otherwise.
+    bool fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color);
 
     QPainter& m_painter;
     const TLQtImageCatalogue* m_images;

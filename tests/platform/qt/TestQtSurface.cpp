@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "QtTestSupport.h"
+#include "platform/qt/TLQtPathConverter.h"
 #include "platform/qt/TLQtSurface.h"
 
 namespace {
@@ -181,6 +182,90 @@ TEST_F(QtSurface, PathOfRectanglesFillsLikeThePath)
                                   std::abs(a.blue() - b.blue())});
             }
         EXPECT_LE(worst, 1) << c.rects.size() << " rectangles from x " << c.rects[0].x;
+    }
+}
+
+// A small picture of a large plan: bars a pixel or less high, filled and
+// outlined, with footnote badges, overlapping one another, at a different
+// scale on each axis; drawn as Qt draws the same paths.
+TEST_F(QtSurface, TinyShapesLookAsQtDrawsThem)
+{
+    // The outline is drawn as the exact ring where Qt's stroker bends the
+    // corners its own way: a little apart where the line is a twentieth of
+    // a pixel wide and the corners a few tenths.
+    struct Case {
+        double sx, sy;
+        int tolerance;
+    } cases[] = {{0.214, 0.00705, 3}, {0.3, 0.05, 6}, {0.05, 0.05, 10}, {1.0, 0.06, 5}};
+    std::vector<TLPath> fills, strokes;
+    for (int i = 0; i < 60; ++i) {
+        const double x = 17.3 * i + 3.1 * (i % 7), y = 20.0 + 310.7 * (i % 13) + 0.37 * i;
+        const double w = 7.0 + 4.3 * (i % 9), h = i % 3 == 0 ? 20.0 : 30.0;
+        TLPath bar = TLPath::roundedRect({x, y, w, h}, i % 3 == 0 ? 6.0 : h / 2.0, i % 3 == 0 ? 6.0 : h / 2.0);
+        fills.push_back(bar);
+        bar.setLineWidth(1.0);
+        strokes.push_back(bar);
+        if (i % 3 == 0) {
+            const double cx = x + w / 2.0;
+            TLPath badge = TLPath::roundedRect({cx - 10.0, y - 18.0, 20.0, 12.0}, 4.0, 4.0);
+            badge.appendPolygon({{cx - 4.0, y - 6.0}, {cx + 4.0, y - 6.0}, {cx, y}});
+            fills.push_back(badge);
+            strokes.push_back(TLPath());
+        } else {
+            fills.push_back(TLPath());
+            strokes.push_back(TLPath());
+        }
+    }
+    const TLDrawColor fill = TLDrawColor::rgb(0.2, 0.45, 0.8, 0.9);
+    const TLDrawColor line = TLDrawColor::rgb(0.15, 0.3, 0.6);
+    for (const Case& c : cases) {
+        const int w = 300, h = 300;
+        QImage ours(w, h, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::transparent);
+        {
+            QPainter painter(&ours);
+            painter.scale(c.sx, c.sy);
+            TLQtSurface s(painter);
+            for (std::size_t i = 0; i < fills.size(); ++i) {
+                s.setFillColor(fill);
+                s.setStrokeColor(line);
+                if (!fills[i].isEmpty())
+                    s.fillPath(fills[i]);
+                if (!strokes[i].isEmpty())
+                    s.strokePath(strokes[i]);
+            }
+        }
+        QImage expected(w, h, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(c.sx, c.sy);
+            for (std::size_t i = 0; i < fills.size(); ++i) {
+                if (!fills[i].isEmpty())
+                    painter.fillPath(TLQtPathConverter::toQPainterPath(fills[i]), TLQtSurface::toQColor(fill));
+                if (!strokes[i].isEmpty()) {
+                    QPen pen(TLQtSurface::toQColor(line));
+                    pen.setWidthF(1.0);
+                    pen.setCapStyle(Qt::FlatCap);
+                    pen.setJoinStyle(Qt::MiterJoin);
+                    painter.setPen(pen);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawPath(TLQtPathConverter::toQPainterPath(strokes[i]));
+                }
+            }
+        }
+        int worst = 0;
+        long inked = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb a = ours.pixel(x, y), b = expected.pixel(x, y);
+                inked += qAlpha(b) > 0;
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_GT(inked, 100) << c.sx << " x " << c.sy;
+        EXPECT_LE(worst, c.tolerance) << c.sx << " x " << c.sy;
     }
 }
 
