@@ -1,15 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "shell/TLLinkButton.h"
 
-// A link: only its title, blue and underlined, centred, with the
-// pointing hand over the whole button.
-class TLAboutLinkButton : public QAbstractButton {
+// A link whose title is centred.
+class TLAboutLinkButton : public TLLinkButton {
 public:
     explicit TLAboutLinkButton(const QString& title = {}, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

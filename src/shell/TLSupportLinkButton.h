@@ -1,15 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "shell/TLLinkButton.h"
 
-// A link: only its title, blue and underlined, at the natural (left) side, with the
-// pointing hand over the whole button.
-class TLSupportLinkButton : public QAbstractButton {
+// A link whose title is at the natural (left) side.
+class TLSupportLinkButton : public TLLinkButton {
 public:
     explicit TLSupportLinkButton(const QString& title = {}, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -13,36 +13,7 @@ import sys
 import tempfile
 import time
 
-
-def wait_until(predicate, timeout=15.0, step=0.1):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return predicate()
-
-
-class Display:
-    def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.name = ":" + number.decode().strip()
-
-    def stop(self):
-        self.server.terminate()
-        self.server.wait(10)
+from flowlib import Checks, Display, Session, wait_until
 
 
 def main():
@@ -56,39 +27,19 @@ def main():
     home = tempfile.mkdtemp(prefix="tavrel-flow-")
     display = Display()
     first = None
-    failures = []
+    check = Checks()
     try:
-        config = os.path.join(home, "config", "Tavrel")
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(config)
-        os.makedirs(runtime, mode=0o700)
-        # Not the first launch ever: no welcome page, no browser.
-        with open(os.path.join(config, "Tavrel.conf"), "w") as f:
-            f.write('[General]\nTLVersionHistory="list:[\\"1.0.0\\"]"\n')
-        env = dict(os.environ, DISPLAY=display.name, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
+        session = Session(display, home, args.out)
+        env = session.env
         documents = os.path.join(home, "documents")
         os.makedirs(documents)
         budget = os.path.join(documents, "Budget.tvd")
         shutil.copy(args.sample, budget)
-
-        def xdotool(*words):
-            run = subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True)
-            return run.stdout.split() if run.returncode == 0 else []
+        xdotool = session.xdotool
+        screenshot = session.screenshot
 
         def visible(name):
-            return xdotool("search", "--onlyvisible", "--name", "^" + name + "$")
-
-        def screenshot(name):
-            path = os.path.join(args.out, name)
-            subprocess.run(["import", "-display", display.name, "-window", "root", path], env=env, check=False)
-            return path
-
-        def check(condition, text):
-            if not condition:
-                failures.append(text)
-                print("FAIL:", text)
+            return session.visible("^" + name + "$")
 
         first = subprocess.Popen([args.tavrel], env=env)
         start = wait_until(lambda: visible("Tavrel"))
@@ -150,7 +101,7 @@ def main():
             check(code == 0, "the program ended with %d" % code)
         except subprocess.TimeoutExpired:
             check(False, "Quit did not end the program")
-        recents = open(os.path.join(config, "Tavrel.conf")).read()
+        recents = open(session.config).read()
         check(os.path.realpath(budget) in recents.replace("\\\\", "\\"), "the document is not among the recent ones")
     finally:
         if first and first.poll() is None:
@@ -158,11 +109,7 @@ def main():
             first.wait()
         display.stop()
         shutil.rmtree(home, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        return 1
-    print("ok")
-    return 0
+    return check.result()
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import tempfile
 import time
 import zipfile
 
-from application_flow import Display, wait_until
+from flowlib import Checks, Display, Session, wait_until
 
 PROJECT_FORM = {
     "BacklogList": {"ProjectsArray": [{"ItemsArray": [], "OwnerID": "P-FOREIGN"}]},
@@ -47,44 +47,19 @@ def main():
     display = Display()
     app = None
     clip = None
-    failures = []
-
-    def check(condition, text):
-        if not condition:
-            failures.append(text)
-            print("FAIL:", text)
-        return condition
+    check = Checks()
 
     try:
-        config = os.path.join(home, "config", "Tavrel")
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(config)
-        os.makedirs(runtime, mode=0o700)
-        with open(os.path.join(config, "Tavrel.conf"), "w") as f:
-            f.write('[General]\nTLVersionHistory="list:[\\"1.0.0\\"]"\n')
-        env = dict(os.environ, DISPLAY=display.name, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
+        session = Session(display, home, args.out)
+        env = session.env
         documents = os.path.join(home, "documents")
         os.makedirs(documents)
         target = os.path.join(documents, "Plan.tvd")
         shutil.copyfile(args.sample, target)
-
-        def xdotool(*words):
-            run = subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True)
-            return run.stdout.split() if run.returncode == 0 else []
-
-        def visible(pattern):
-            return xdotool("search", "--onlyvisible", "--name", pattern)
-
-        def key(window, *keys):
-            xdotool("windowfocus", "--sync", window)
-            subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=env)
-
-        def screenshot(name):
-            path = os.path.join(args.out, name)
-            subprocess.run(["import", "-display", display.name, "-window", "root", path], env=env, check=False)
-            return path
+        xdotool = session.xdotool
+        visible = session.visible
+        key = session.key
+        screenshot = session.screenshot
 
         app = subprocess.Popen([args.tavrel, target], env=env)
         window = wait_until(lambda: visible("^Plan$"))
@@ -150,11 +125,7 @@ def main():
             app.wait()
         display.stop()
         shutil.rmtree(home, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        return 1
-    print("ok")
-    return 0
+    return check.result()
 
 
 if __name__ == "__main__":

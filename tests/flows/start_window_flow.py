@@ -15,27 +15,13 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from application_flow import Display, wait_until  # noqa: E402
+from flowlib import Checks, Display, Session as FlowSession, wait_until
 
 
-class Session:
+class Session(FlowSession):
     def __init__(self, args, display, home, prefix):
-        self.args = args
-        self.display = display
+        super().__init__(display, home, args.out, LC_ALL="C.UTF-8")
         self.program = os.path.join(prefix, "bin", "tavrel")
-        config = os.path.join(home, "config", "Tavrel")
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(config, exist_ok=True)
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.config = os.path.join(config, "Tavrel.conf")
-        # Not the first launch ever: no welcome page, no browser.
-        if not os.path.exists(self.config):
-            with open(self.config, "w") as f:
-                f.write('[General]\nTLVersionHistory="list:[\\"1.0.0\\"]"\n')
-        self.env = dict(os.environ, DISPLAY=display.name, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                        XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
-        self.env.pop("WAYLAND_DISPLAY", None)
         self.process = None
 
     def start(self, *files):
@@ -46,12 +32,8 @@ class Session:
             self.process.kill()
             self.process.wait()
 
-    def xdotool(self, *words):
-        run = subprocess.run(["xdotool", *words], env=self.env, capture_output=True, text=True)
-        return run.stdout.split() if run.returncode == 0 else []
-
     def visible(self, name):
-        return self.xdotool("search", "--onlyvisible", "--name", "^" + name + "$")
+        return super().visible("^" + name + "$")
 
     def geometry(self, window):
         values = {}
@@ -63,15 +45,6 @@ class Session:
 
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], env=self.env)
-
-    def key(self, window, keys):
-        self.xdotool("windowfocus", "--sync", window)
-        subprocess.run(["xdotool", "key", "--clearmodifiers", keys], env=self.env)
-
-    def screenshot(self, name):
-        path = os.path.join(self.args.out, name)
-        subprocess.run(["import", "-display", self.display.name, "-window", "root", path], env=self.env, check=False)
-        return path
 
 
 # Where the start window puts things, from its top-left corner: the first
@@ -116,13 +89,7 @@ def main():
     args = parser.parse_args()
     args.tavrel = os.path.abspath(args.tavrel)
 
-    failures = []
-
-    def check(condition, text):
-        if not condition:
-            failures.append(text)
-            print("FAIL:", text)
-        return condition
+    check = Checks()
 
     root = tempfile.mkdtemp(prefix="tavrel-start-")
     display = Display()
@@ -209,11 +176,7 @@ def main():
             session.stop()
         display.stop()
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        return 1
-    print("ok")
-    return 0
+    return check.result()
 
 
 if __name__ == "__main__":

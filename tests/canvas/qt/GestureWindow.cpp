@@ -20,11 +20,8 @@
 #include "kernel/TLDocument.h"
 #include "kernel/TLItem.h"
 #include "kernel/TLProject.h"
-#include "platform/TLNotificationCenter.h"
-#include "platform/TLSystemClock.h"
-#include "platform/qt/TLQtImageCatalogue.h"
-#include "platform/qt/TLQtScheduler.h"
-#include "platform/qt/TLQtTextMeasurer.h"
+
+#include "TestWindowServices.h"
 
 namespace {
 class Keys : public QObject {
@@ -53,11 +50,9 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.tvd\n", argv[0]);
+    const std::string output = testWindowOutput(argc, argv);
+    if (output.empty())
         return 2;
-    }
-    const std::string output = argv[1];
 
     constexpr int64_t kDay = 86400;
     constexpr int64_t kD0 = 1893456000;  // 2030-01-01
@@ -84,17 +79,8 @@ int main(int argc, char** argv)
     item(design, "Review", 3, 3);
     TLItem* frame = item(build, "Frame", 1, 2);
 
-    TLSystemClock clock;
-    TLQtTextMeasurer measurer;
-    TLQtImageCatalogue images;
-    TLNotificationCenter notifications;
-    TLQtScheduler scheduler;
-    TLPlatformServices services;
-    services.textMeasurer = &measurer;
-    services.images = &images;
-    services.notifications = &notifications;
-    services.scheduler = &scheduler;
-    services.clock = &clock;
+    TestWindowServices qt;
+    TLPlatformServices& services = qt.services;
 
     UITLDocumentView view(services, TLRect(0, 0, 1000, 400));
     view.setLocalizer([](const std::string& key) {
@@ -103,7 +89,7 @@ int main(int argc, char** argv)
         return key == "S_NEW_ITEM" ? std::string("New item") : key;
     });
     view.setKernelDocument(&document);
-    UITLDrawableFoundationWidget window(&view, &images);
+    UITLDrawableFoundationWidget window(&view, &qt.images);
     window.setWindowTitle("Tavrel gestures");
     window.resize(1000, 400);
     view.prepareUI();

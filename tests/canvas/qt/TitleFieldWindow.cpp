@@ -20,20 +20,15 @@
 #include "kernel/TLDocument.h"
 #include "kernel/TLItem.h"
 #include "kernel/TLProject.h"
-#include "platform/TLNotificationCenter.h"
-#include "platform/TLSystemClock.h"
-#include "platform/qt/TLQtImageCatalogue.h"
-#include "platform/qt/TLQtScheduler.h"
-#include "platform/qt/TLQtTextMeasurer.h"
+
+#include "TestWindowServices.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.tvd\n", argv[0]);
+    const std::string output = testWindowOutput(argc, argv);
+    if (output.empty())
         return 2;
-    }
-    const std::string output = argv[1];
 
     constexpr int64_t kDay = 86400;
     constexpr int64_t kD0 = 1893456000;  // 2030-01-01
@@ -50,21 +45,12 @@ int main(int argc, char** argv)
     item->setFinishDate(kD0 + 3 * kDay);
     project->addChild(item);
 
-    TLSystemClock clock;
-    TLQtTextMeasurer measurer;
-    TLQtImageCatalogue images;
-    TLNotificationCenter notifications;
-    TLQtScheduler scheduler;
-    TLPlatformServices services;
-    services.textMeasurer = &measurer;
-    services.images = &images;
-    services.notifications = &notifications;
-    services.scheduler = &scheduler;
-    services.clock = &clock;
+    TestWindowServices qt;
+    TLPlatformServices& services = qt.services;
 
     UITLDrawableDocumentView view(services, TLRect(0, 0, 900, 400));
     view.setKernelDocument(&document);
-    UITLDrawableFoundationWidget window(&view, &images);
+    UITLDrawableFoundationWidget window(&view, &qt.images);
     window.setWindowTitle("Tavrel title field");
     window.resize(900, 400);
     view.prepareUI();
@@ -74,7 +60,7 @@ int main(int argc, char** argv)
     editor.setFieldHost(&fields);
 
     int exitCode = 1;
-    auto token = notifications.addObserver(kNotificationItemPropertiesModified, &view, [&](const TLNotification&) {
+    auto token = qt.notifications.addObserver(kNotificationItemPropertiesModified, &view, [&](const TLNotification&) {
         exitCode = TLSerializeContext().saveToFile(output, &document, nullptr, true) ? 0 : 1;
         QTimer::singleShot(0, &app, &QApplication::quit);
     });
