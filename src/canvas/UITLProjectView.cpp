@@ -94,6 +94,75 @@ void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<
     target->addItem(itemView);
 }
 
+bool UITLProjectView::packLinesAfresh()
+{
+    std::vector<std::shared_ptr<UITLItemView>> bars;
+    std::vector<std::shared_ptr<UITLItemView>> current = itemViews();
+    if (m_kernelProject)
+        for (TLItem* item : m_kernelProject->getItems())
+            for (auto& bar : current)
+                if (bar && bar->kernelItem() == item) {
+                    bars.push_back(std::move(bar));
+                    break;
+                }
+    // Bars the project no longer lists keep their relative order at the end.
+    for (auto& bar : current)
+        if (bar)
+            bars.push_back(std::move(bar));
+
+    std::vector<std::vector<const UITLItemView*>> packed;
+    for (const auto& bar : bars) {
+        auto free = std::find_if(packed.begin(), packed.end(), [&](const auto& line) {
+            return std::none_of(line.begin(), line.end(),
+                                [&](const UITLItemView* other) { return bar->isIntersectedWith(other); });
+        });
+        if (free == packed.end())
+            free = packed.insert(packed.end(), std::vector<const UITLItemView*>());
+        free->push_back(bar.get());
+    }
+    if (packed.empty())
+        packed.emplace_back();
+
+    bool same = packed.size() == m_lines.size();
+    for (std::size_t i = 0; same && i < packed.size(); ++i) {
+        const auto& have = m_lines[i]->itemViews();
+        same = have.size() == packed[i].size() &&
+               std::equal(have.begin(), have.end(), packed[i].begin(),
+                          [](const auto& a, const UITLItemView* b) { return a.get() == b; });
+    }
+    if (same)
+        return false;
+
+    for (const auto& line : m_lines)
+        while (!line->itemViews().empty()) {
+            const UITLItemView* bar = line->itemViews().back().get();
+            line->removeItem(bar);
+        }
+    const bool linesChanged = packed.size() != m_lines.size();
+    while (m_lines.size() > packed.size())
+        removeLastLine();
+    while (m_lines.size() < packed.size()) {
+        auto line = std::make_shared<UITLItemsLine>(this);
+        const TLCanvasMetrics m = metrics();
+        const float n = static_cast<float>(m_lines.size() + 1);
+        line->setFrameRect(TLRect(0.0, (m.itemHeight + m.itemVMargin) * (n - 1.0f) + m.itemVMargin,
+                                  frameRect().width, m.itemHeight));
+        m_lines.push_back(std::move(line));
+    }
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        for (const UITLItemView* bar : packed[i]) {
+            const auto it = std::find_if(bars.begin(), bars.end(), [bar](const auto& b) { return b.get() == bar; });
+            m_lines[i]->addItem(*it);
+        }
+    if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView())) {
+        view->invalidateFootnotes();
+        if (linesChanged)
+            view->repositionAllProjects();
+    }
+    redraw();
+    return true;
+}
+
 std::shared_ptr<UITLItemView> UITLProjectView::onNewItemForLine(UITLItemsLine* line, const TLPoint* point,
                                                                 bool pointShouldBeCenter,
                                                                 bool mayBePlacedInTheEndOfProject)
