@@ -705,21 +705,9 @@ void UITLDocumentView::afterUndoOrRedo(ITLUndoCommand* command, bool undone)
     case TLUndoCommandKind_Item:
         // The bar's dates changed under it: the drawing's indices by date
         // must not keep its old place, and the old place needs repainting.
-        if (auto* item = dynamic_cast<TLItem*>(command->getTarget())) {
+        if (dynamic_cast<TLItem*>(command->getTarget())) {
             invalidateFootnotes();
             redraw();
-            // Restored dates can meet a bar on the line the edit left the
-            // bar on; the history already holds the dependants' dates, so
-            // re-packing must not push them again.
-            if (const auto bar = _itemsCache().cacheItemFind(item->getID()))
-                if (UITLProjectView* row = rowOfLine(lineOf(bar.get()))) {
-                    const bool pushing = m_pushing;
-                    m_pushing = true;
-                    const auto queued = m_pushQueue.size();
-                    row->packLinesAfresh();
-                    m_pushQueue.resize(queued);
-                    m_pushing = pushing;
-                }
         }
         break;
     case TLUndoCommandKind_Document:

@@ -34,10 +34,6 @@ public:
     // Puts the bar on the preferred line when it fits there, else on the
     // highest free line, else on a new line at the bottom.
     void applyLine(UITLItemsLine* preferred, const std::shared_ptr<UITLItemView>& itemView);
-    // Lays the bars out again as a new row would (the project's items in
-    // order, each on the highest free line), when that differs from now.
-    // True when anything moved.
-    bool packLinesAfresh();
     // Makes a new item on the line (at the point in view coordinates, or
     // after the line's last bar) and its bar.
     std::shared_ptr<UITLItemView> onNewItemForLine(UITLItemsLine* line, const TLPoint* point,

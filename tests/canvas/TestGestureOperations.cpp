@@ -134,48 +134,6 @@ TEST(GestureOperations, MovingStopsAtThePredecessorAndPushesDependants)
     EXPECT_EQ(f.finishDay(c), 11);
 }
 
-TEST(GestureOperations, UndoAndRedoOfAMoveRepackTheLinesAsANewRowWould)
-{
-    Canvas f;
-    TLProject* p = f.addProject();
-    TLItem* a = f.addItem(p, 1, 2, "A");
-    TLItem* b = f.addItem(p, 5, 6, "B");
-    TLItem* c = f.addItem(p, 3, 3, "C");
-    f.show();
-    ASSERT_TRUE(f.connect(a, c));
-    ASSERT_EQ(f.row(0).linesNumber(), 1);
-
-    // A lands on B's day 5 and pushes C onto B's day 6: both leave line 0.
-    const TLPoint onA = GestureDriver::centreOf(f.barOf(a));
-    f.mouse->drag(onA, TLPoint(onA.x + 3 * kDayWidth, onA.y));
-    ASSERT_EQ(f.startDay(a), 4);
-    ASSERT_EQ(f.startDay(c), 6);
-    ASSERT_NE(f.lineOf(a), 0);
-    ASSERT_NE(f.lineOf(c), 0);
-
-    struct Expected {
-        const char* step;
-        int a, b, c, lines;
-    };
-    // Undone, everything fits line 0 again and the extra line goes; redone,
-    // the items in order take the highest free line: A, then B below it,
-    // then C beside A.
-    const Expected steps[] = {{"undo", 0, 0, 0, 1}, {"redo", 0, 1, 0, 2}, {"undo again", 0, 0, 0, 1}};
-    for (const Expected& e : steps) {
-        SCOPED_TRACE(e.step);
-        if (e.step[0] == 'r')
-            f.history().redo();
-        else
-            f.history().undo();
-        EXPECT_EQ(f.lineOf(a), e.a);
-        EXPECT_EQ(f.lineOf(b), e.b);
-        EXPECT_EQ(f.lineOf(c), e.c);
-        EXPECT_EQ(f.row(0).linesNumber(), e.lines);
-    }
-    EXPECT_EQ(f.startDay(a), 1);
-    EXPECT_EQ(f.startDay(c), 3);
-}
-
 TEST(GestureOperations, ABarHopsBetweenTheLinesOfItsOwnRowOnly)
 {
     Canvas f;
