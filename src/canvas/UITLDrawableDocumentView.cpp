@@ -314,6 +314,85 @@ void UITLDrawableDocumentView::rebuildBarsByLength()
     std::sort(m_barsByLength.begin(), m_barsByLength.end(), [](const BarByLength& a, const BarByLength& b) {
         return a.length != b.length ? a.length < b.length : a.drawOrder < b.drawOrder;
     });
+    ++m_barsEpoch;
+    indexBarsByLength(0, m_barsByLength.size());
+}
+
+void UITLDrawableDocumentView::indexBarsByLength(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        m_barsByLength[i].bar->setLengthEntry(m_barsEpoch, i);
+}
+
+bool UITLDrawableDocumentView::refreshBarsByLength()
+{
+    if (m_barsByLength.empty())
+        return false;
+    m_lengthChanged.clear();
+    std::size_t seen = 0;
+    uint32_t order = 0;
+    for (const auto& row : m_projectViews)
+        for (const auto& line : row->lines())
+            for (const auto& barRef : line->itemViews()) {
+                const UITLItemView* bar = barRef.get();
+                const TLItem* item = bar->kernelItem();
+                if (!item)
+                    continue;
+                // A bar new to the list, or one whose place belongs to an
+                // older list, cannot be looked up.
+                const std::size_t index = bar->lengthEntry();
+                if (bar->lengthListEpoch() != m_barsEpoch || index >= m_barsByLength.size())
+                    return false;
+                BarByLength& entry = m_barsByLength[index];
+                if (entry.bar != bar)
+                    return false;
+                entry.drawOrder = order++;
+                entry.sequence = bar->footnoteSequence();
+                entry.registered = bar->footnoteFlag() && m_itemsCache->hasFootnoteSequence(entry.sequence);
+                const int64_t length = item->getFinishDate() - item->getStartDate();
+                if (length != entry.length) {
+                    entry.length = length;
+                    m_lengthChanged.push_back(bar);
+                }
+                ++seen;
+            }
+    // A bar gone from the lines leaves its entry behind.
+    if (seen != m_barsByLength.size())
+        return false;
+    if (m_lengthChanged.empty())
+        return true;
+    const auto byLength = [](const BarByLength& a, const BarByLength& b) { return a.length < b.length; };
+    if (m_lengthChanged.size() > 32) {
+        std::sort(m_barsByLength.begin(), m_barsByLength.end(), byLength);
+        indexBarsByLength(0, m_barsByLength.size());
+        return true;
+    }
+    // Each changed entry slides to its new place; the entries it passes
+    // shift by one. Two changed entries side by side can stop each other
+    // short, which the check afterwards mends.
+    for (const UITLItemView* bar : m_lengthChanged) {
+        const std::size_t index = bar->lengthEntry();
+        std::size_t at = index;
+        while (at > 0 && m_barsByLength[at - 1].length > m_barsByLength[index].length)
+            --at;
+        while (at + 1 < m_barsByLength.size() && m_barsByLength[at + 1].length < m_barsByLength[index].length)
+            ++at;
+        const auto first = m_barsByLength.begin();
+        if (at < index) {
+            std::rotate(first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(index),
+                        first + static_cast<std::ptrdiff_t>(index + 1));
+            indexBarsByLength(at, index + 1);
+        } else if (at > index) {
+            std::rotate(first + static_cast<std::ptrdiff_t>(index), first + static_cast<std::ptrdiff_t>(index + 1),
+                        first + static_cast<std::ptrdiff_t>(at + 1));
+            indexBarsByLength(index, at + 1);
+        }
+    }
+    if (!std::is_sorted(m_barsByLength.begin(), m_barsByLength.end(), byLength)) {
+        std::sort(m_barsByLength.begin(), m_barsByLength.end(), byLength);
+        indexBarsByLength(0, m_barsByLength.size());
+    }
+    return true;
 }
 
 std::size_t UITLDrawableDocumentView::footnotePrefixLength() const
@@ -364,7 +443,8 @@ void UITLDrawableDocumentView::updateFootnoteBookkeeping()
 {
     if (m_barsStale) {
         m_barsStale = false;
-        rebuildBarsByLength();
+        if (!refreshBarsByLength())
+            rebuildBarsByLength();
         m_footnotePrefix = footnotePrefixLength();
         m_settledZoom = static_cast<float>(zoom());
         settleFootnotes(0, m_barsByLength.size());

@@ -178,9 +178,21 @@ private:
         bool registered;
     };
     void rebuildBarsByLength();
+    // Brings the list up to date without making it again when it still
+    // holds exactly the bars on the lines: drawing orders are read afresh
+    // and only bars whose length changed move. False when it must be made
+    // again.
+    bool refreshBarsByLength();
+    void indexBarsByLength(std::size_t from, std::size_t to);
     std::size_t footnotePrefixLength() const;
     void settleFootnotes(std::size_t from, std::size_t to);
+    // Sorted by length; among bars of one length the order does not matter,
+    // since they are footnotes together or not at all.
     std::vector<BarByLength> m_barsByLength;
+    // Counts the makings of m_barsByLength, so that a bar can tell whether
+    // the place it remembers in it is current.
+    uint64_t m_barsEpoch = 0;
+    std::vector<const UITLItemView*> m_lengthChanged;
     std::vector<uint64_t> m_removedFootnotes;
     std::size_t m_footnotePrefix = 0;
     bool m_barsStale = true;

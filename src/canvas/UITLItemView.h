@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,6 +72,17 @@ public:
         m_footnoteRegistered = registered;
         m_footnoteSequence = sequence;
     }
+    // The raw flag, without asking the list whether the entry is still there.
+    bool footnoteFlag() const { return m_footnoteRegistered; }
+    // Where the canvas's list of bars by length keeps this bar, and which
+    // making of that list that place belongs to.
+    void setLengthEntry(uint64_t listEpoch, std::size_t index)
+    {
+        m_lengthListEpoch = listEpoch;
+        m_lengthEntry = index;
+    }
+    uint64_t lengthListEpoch() const { return m_lengthListEpoch; }
+    std::size_t lengthEntry() const { return m_lengthEntry; }
 
     TLTouchableType type() const override { return TLTouchableType::ItemBar; }
     ITouchable* findTouchableAtPoint(TLPoint point) override;
@@ -111,4 +123,6 @@ private:
     bool m_isHighlighted = false;
     bool m_footnoteRegistered = false;
     uint64_t m_footnoteSequence = 0;
+    uint64_t m_lengthListEpoch = 0;
+    std::size_t m_lengthEntry = 0;
 };
