@@ -12,6 +12,8 @@
 
 namespace {
 constexpr double kDotSize = TLRedrawInsets::connectorDotSize;
+static_assert(UITLDependencyView::kReachPad >= std::max(UITLDependencyView::kHoverWidth, kDotSize) / 2.0 +
+                                                  UITLDependencyView::kEndInset + 5.0);
 constexpr double kArrowLength = kDotSize / 1.5;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -175,7 +177,7 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
     const TLCoordinatesAdapter* destinationLine = m_to->parent();
     if (!sourceLine || !destinationLine)
         return {};
-    const double pad = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + kEndInset + 5.0;
+    const double pad = kReachPad;
     // Lines move only with the layout, which counts its changes.
     const uint64_t generation = m_view->layoutGeneration();
     if (generation != m_spanGeneration || sourceLine != m_spanLines[0] || destinationLine != m_spanLines[1]) {

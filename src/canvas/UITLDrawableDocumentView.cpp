@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "canvas/ITLDocumentViewHost.h"
 #include "canvas/ITLPictureRenderer.h"
@@ -480,12 +481,71 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     const double bottom = dirty.y + dirty.height + 20.0;
     for (auto it = first; it != m_projectViews.end() && (*it)->globalFrame().y <= bottom; ++it)
         (*it)->draw(surface);
-    for (const auto& connector : m_dependencyBuilder->connectors())
+    for (UITLDependencyView* connector : connectorsNear(dirty))
         connector->draw(surface);
     if (m_gridView)
         m_gridView->drawTodayLine(surface, now());
     surface.restoreState();
     m_drawing = false;
+}
+
+void UITLDrawableDocumentView::indexConnectorRows()
+{
+    std::unordered_map<const TLCoordinatesAdapter*, uint32_t> positions;
+    m_indexedRows.clear();
+    for (const auto& row : m_projectViews) {
+        positions.emplace(row.get(), static_cast<uint32_t>(m_indexedRows.size()));
+        m_indexedRows.push_back(row.get());
+    }
+    // A bar off every listed row (or gone) could be anywhere.
+    const auto rowOf = [&](const UITLItemView* bar, uint32_t unknown) {
+        const TLCoordinatesAdapter* line = bar ? bar->parent() : nullptr;
+        const auto it = positions.find(line ? line->parent() : nullptr);
+        return it == positions.end() ? unknown : it->second;
+    };
+    m_connectorRows.clear();
+    for (const auto& connector : m_dependencyBuilder->connectors()) {
+        const auto from = connector->fromItem();
+        const auto to = connector->toItem();
+        const uint32_t a = rowOf(from.get(), UINT32_MAX);
+        const uint32_t b = rowOf(to.get(), UINT32_MAX);
+        ConnectorRows entry{std::min(a, b), std::max(a, b), connector.get()};
+        if (a == UINT32_MAX || b == UINT32_MAX)
+            entry = ConnectorRows{0, UINT32_MAX, connector.get()};
+        m_connectorRows.push_back(entry);
+    }
+    m_indexedConnectors = m_dependencyBuilder->generation();
+    m_connectorRowsStale = false;
+}
+
+const std::vector<UITLDependencyView*>& UITLDrawableDocumentView::connectorsNear(const TLRect& area)
+{
+    bool sameRows = m_indexedRows.size() == m_projectViews.size();
+    for (std::size_t i = 0; sameRows && i < m_projectViews.size(); ++i)
+        sameRows = m_indexedRows[i] == m_projectViews[i].get();
+    if (!sameRows || m_connectorRowsStale || m_indexedConnectors != m_dependencyBuilder->generation())
+        indexConnectorRows();
+    // A connector paints between its bars' lines, give or take the pad, so
+    // it can reach the area only when the last row it joins ends below the
+    // area's top and the first begins above its bottom. Rows lie one below
+    // the other, so both are searches.
+    const double pad = UITLDependencyView::kReachPad;
+    const auto ends = [](const auto& row) { return row->globalFrame(); };
+    const auto firstBelowTop =
+        std::partition_point(m_projectViews.begin(), m_projectViews.end(),
+                             [&](const auto& row) { return ends(row).maxY() + pad < area.y; }) -
+        m_projectViews.begin();
+    const auto firstBelowBottom =
+        std::partition_point(m_projectViews.begin(), m_projectViews.end(),
+                             [&](const auto& row) { return ends(row).y - pad <= area.maxY(); }) -
+        m_projectViews.begin();
+    const auto low = static_cast<uint32_t>(firstBelowTop);
+    const auto high = static_cast<uint32_t>(firstBelowBottom);
+    m_nearConnectors.clear();
+    for (const ConnectorRows& entry : m_connectorRows)
+        if (entry.last >= low && entry.first < high)
+            m_nearConnectors.push_back(entry.connector);
+    return m_nearConnectors;
 }
 
 void UITLDrawableDocumentView::applyPlatformFrameSize(const TLSize& size)

@@ -18,6 +18,7 @@ class TLDependencyBuilder;
 class TLDocument;
 class TLImage;
 class TLStyle;
+class UITLDependencyView;
 class UITLGridView;
 class UITLItemView;
 class UITLProjectView;
@@ -122,6 +123,13 @@ public:
     // order, when something may have changed them.
     void updateFootnoteBookkeeping();
 
+    // The connectors that may paint into the area (view coordinates), in
+    // drawing order: those whose rows reach it, found without visiting the
+    // others.
+    const std::vector<UITLDependencyView*>& connectorsNear(const TLRect& area);
+    // A bar went to a line of another row, so its connectors join other rows.
+    void connectorRowsChanged() { m_connectorRowsStale = true; }
+
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
     virtual void setFrameSize(const TLSize& size);
@@ -198,4 +206,19 @@ private:
     bool m_barsStale = true;
     float m_settledZoom = 0.0f;
     uint64_t m_layoutGeneration = 0;
+
+    // Each connector by the first and last row (positions in the row list)
+    // it joins: rows move with every line added above them, their order
+    // and a connector's rows seldom change.
+    struct ConnectorRows {
+        uint32_t first;
+        uint32_t last;
+        UITLDependencyView* connector;
+    };
+    void indexConnectorRows();
+    std::vector<ConnectorRows> m_connectorRows;
+    std::vector<const UITLProjectView*> m_indexedRows;
+    uint64_t m_indexedConnectors = ~uint64_t{0};
+    bool m_connectorRowsStale = true;
+    std::vector<UITLDependencyView*> m_nearConnectors;
 };

@@ -215,8 +215,11 @@ void UITLItemView::setParent(TLCoordinatesAdapter* newParent)
     }
     if (!newParent)
         return;
+    const TLCoordinatesAdapter* oldRow = parent() ? parent()->parent() : nullptr;
     TLTouchable<TLItemBarCoordinates>::setParent(newParent);
     if (UITLDrawableDocumentView* view = canvas()) {
+        if (newParent->parent() != oldRow)
+            view->connectorRowsChanged();
         if (const auto self = weak_from_this().lock())
             view->_itemsCache().cacheItemAdd(self);
     }
