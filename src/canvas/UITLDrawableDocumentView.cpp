@@ -55,12 +55,12 @@ UITLDrawableDocumentView::~UITLDrawableDocumentView()
 
 UITLDrawableDocumentView* UITLDrawableDocumentView::from(TLCanvasRootAdapter* root)
 {
-    return dynamic_cast<UITLDrawableDocumentView*>(root);
+    return root ? root->drawableDocumentView() : nullptr;
 }
 
 const UITLDrawableDocumentView* UITLDrawableDocumentView::from(const TLCanvasRootAdapter* root)
 {
-    return dynamic_cast<const UITLDrawableDocumentView*>(root);
+    return root ? root->drawableDocumentView() : nullptr;
 }
 
 std::string UITLDrawableDocumentView::localizedString(const std::string& key) const
@@ -225,14 +225,31 @@ void UITLDrawableDocumentView::repositionAllProjects()
         return;
     const TLCanvasMetrics& m = metrics();
     const float width = widthOfProjects();
+    const double oldHeight = boundsRect().height;
     double y = m.gridPeriodHeight;
+    // Rows above the first one that moves or changes its size look as they
+    // did: only from there down needs drawing again.
+    double changedFrom = -1.0;
     for (const auto& row : m_projectViews) {
         y += m.projectVMargin;
-        row->setFrameRect(TLRect(0.0, y, width, m.heightForLines(row->linesNumber())));
+        const TLRect frame(0.0, y, width, m.heightForLines(row->linesNumber()));
+        const TLRect before = row->frameRect();
+        if (changedFrom < 0.0 && before != frame)
+            changedFrom = std::min(before.y, frame.y);
+        row->setFrameRect(frame);
         y += row->frameRect().height;
     }
     updateDocumentSize();
-    redraw();
+    if (changedFrom < 0.0) {
+        redraw();
+        return;
+    }
+    // In view coordinates, with the bars' badges that reach above their
+    // row; a canvas grown shorter still shows what lay below its new end.
+    const TLRect bounds = boundsRect();
+    const double top = std::max(0.0, Local2GlobalP(TLPoint(0.0, changedFrom)).y - 20.0);
+    const double bottom = std::max(bounds.height, oldHeight);
+    redrawRect(TLRect(bounds.x, top, bounds.width, bottom - top));
 }
 
 void UITLDrawableDocumentView::pushProjectView(const std::shared_ptr<UITLProjectView>& projectView)
@@ -293,7 +310,9 @@ std::unique_ptr<TLImage> UITLDrawableDocumentView::generatePreview()
 
 void UITLDrawableDocumentView::redrawRect(const TLRect& rect)
 {
-    if (m_host)
+    // What the window does not show is drawn when it comes into view; a
+    // push down a long chain marks bars all over the plan.
+    if (m_host && rect.intersects(m_host->visibleRect()))
         m_host->setNeedsDisplay(rect);
 }
 
