@@ -67,6 +67,7 @@ public:
     ITouchable* findTouchableServiceAtPoint(TLPoint point) override;
 
 private:
+    static TLRect hoverBoundsBetween(TLPoint from, TLPoint to);
     bool bandContains(TLPoint point) const;
     // A quick area that holds hoverBounds(), from the dates and the lines
     // alone: drawing and hover ask it of every connector. Empty when it

@@ -46,6 +46,9 @@ public:
     static UITLDrawableDocumentView* from(TLCanvasRootAdapter* root);
     static const UITLDrawableDocumentView* from(const TLCanvasRootAdapter* root);
 
+    UITLDrawableDocumentView* drawableDocumentView() override { return this; }
+    const UITLDrawableDocumentView* drawableDocumentView() const override { return this; }
+
     const TLPlatformServices& services() const { return m_services; }
     void setHost(ITLDocumentViewHost* host) { m_host = host; }
     ITLDocumentViewHost* host() const { return m_host; }

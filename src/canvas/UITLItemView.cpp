@@ -90,7 +90,12 @@ TLProject* UITLItemView::project() const
 
 int32_t UITLItemView::offsetFromDocStartInDays() const
 {
-    const UITLDrawableDocumentView* view = canvas();
+    return offsetFromDocStartInDays(documentView());
+}
+
+int32_t UITLItemView::offsetFromDocStartInDays(const TLCanvasRootAdapter* root) const
+{
+    const UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(root);
     const TLDocument* document = view ? view->kernelDocument() : nullptr;
     if (!document || !m_kernelItem)
         return 0;
@@ -101,12 +106,14 @@ int32_t UITLItemView::offsetFromDocStartInDays() const
 
 TLRect UITLItemView::frameRect() const
 {
-    const TLCanvasMetrics m = metrics();
+    // The root is looked up once: every drawing and hit test asks this.
+    const TLCanvasRootAdapter* root = documentView();
+    const TLCanvasMetrics m = root ? root->metrics() : TLCanvasMetrics{};
     const float w = m.itemPeriodWidth;
     const float margin = m.itemHMargin;
-    const float z = static_cast<float>(zoom());
+    const float z = static_cast<float>(root ? root->zoom() : 1.0);
     const float days = dayCount();
-    float x = w * static_cast<float>(offsetFromDocStartInDays());
+    float x = w * static_cast<float>(offsetFromDocStartInDays(root));
     float width = w * (days + 1.0f) - 2.0f * margin;
     if (width / z < kMinimumScreenWidth) {
         const float oldWidth = width;

@@ -109,6 +109,7 @@ public:
     void setTitleFont(const TLFont& font) { m_titleFont = font; }
 
 private:
+    int32_t offsetFromDocStartInDays(const TLCanvasRootAdapter* root) const;
     UITLDrawableDocumentView* canvas() const;
     TLProject* project() const;
     float dayCount() const;
