@@ -585,7 +585,8 @@ void UITLDocumentView::drawRect(IDrawingSurface& surface, const TLRect& dirty)
         if (dirty.intersects(reach.insetBy(-30.0, -20.0)))
             row->drawServiceLayer(surface);
     }
-    for (const auto& connector : builder.connectors())
+    // A delete dot sits on its connector, within the reach the index keeps.
+    for (UITLDependencyView* connector : connectorsNear(dirty))
         if (connector->destroyConnectionVisible())
             connector->drawServiceLayer(surface);
     surface.restoreState();
