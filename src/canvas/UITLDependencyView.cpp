@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/ITLDocumentViewHost.h"
 #include "canvas/TLDrawingHelpers.h"
 #include "canvas/UITLDependencyDestroyDot.h"
 #include "canvas/UITLDrawableDocumentView.h"
@@ -172,17 +173,16 @@ TLRect UITLDependencyView::hoverBoundsBetween(TLPoint f, TLPoint t)
     return TLRect(left, std::min(f.y, t.y), right - left, std::fabs(t.y - f.y)).insetBy(-reach, -reach);
 }
 
-TLRect UITLDependencyView::reachBounds(const TLRect* within) const
+bool UITLDependencyView::readSpan() const
 {
-    // Asked of every connector at every drawing: no shared references or
+    // Asked of connectors at drawing and redraw: no shared references or
     // casts, only whether the bars still live.
     if (!m_view || m_fromItem.expired() || m_toItem.expired())
-        return {};
+        return false;
     const TLCoordinatesAdapter* sourceLine = m_from->parent();
     const TLCoordinatesAdapter* destinationLine = m_to->parent();
     if (!sourceLine || !destinationLine)
-        return {};
-    const double pad = kReachPad;
+        return false;
     // Lines move only with the layout, which counts its changes.
     const uint64_t generation = m_view->layoutGeneration();
     if (generation != m_spanGeneration || sourceLine != m_spanLines[0] || destinationLine != m_spanLines[1]) {
@@ -194,6 +194,14 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
         m_spanLines[1] = destinationLine;
         m_spanGeneration = generation;
     }
+    return true;
+}
+
+TLRect UITLDependencyView::reachBounds(const TLRect* within) const
+{
+    if (!readSpan())
+        return {};
+    const double pad = kReachPad;
     const double top = m_spanTop - pad;
     const double bottom = m_spanBottom + pad;
     // Most connectors miss the area on height alone; the dates are read
@@ -286,6 +294,13 @@ void UITLDependencyView::redraw()
     if (!view)
         return;
     const TLSize inset = TLRedrawInsets::insetFor(TLRedrawKind::Connector);
+    // Whatever it marks lies between its bars' lines, give or take the pad:
+    // a connector far above or below the window marks nothing there.
+    if (const ITLDocumentViewHost* host = view->host(); host && readSpan()) {
+        const TLRect shown = host->visibleRect();
+        if (m_spanBottom + kReachPad < shown.y || m_spanTop - kReachPad > shown.maxY())
+            return;
+    }
     const auto source = fromItem();
     const auto destination = toItem();
     if (source && destination) {

@@ -68,6 +68,9 @@ public:
 
 private:
     static TLRect hoverBoundsBetween(TLPoint from, TLPoint to);
+    // Brings the lines' vertical extent up to date; false when a bar or its
+    // line is gone.
+    bool readSpan() const;
     bool bandContains(TLPoint point) const;
     // A quick area that holds hoverBounds(), from the dates and the lines
     // alone: drawing and hover ask it of every connector. Empty when it
