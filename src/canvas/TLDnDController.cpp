@@ -385,6 +385,9 @@ void TLDnDController::mouseUp(const TLMouseEvent& event)
         tryAddNewProject(&m_originPoint);
         break;
     }
+    // The gesture may have moved the last bar off a line. Inside the
+    // gesture's transaction, so that re-laying the rows cancels nothing.
+    m_documentView->removeEmptyLines();
     // Dropping the guard commits the press's title commit, every change
     // of the drag and the release's own.
     m_undoProxy.reset();

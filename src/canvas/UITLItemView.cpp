@@ -33,7 +33,11 @@ UITLItemView::UITLItemView(TLCoordinatesAdapter* /*parent*/, TLItem* item)
 {
 }
 
-UITLItemView::~UITLItemView() = default;
+UITLItemView::~UITLItemView()
+{
+    if (auto* line = dynamic_cast<UITLItemsLine*>(parent()))
+        line->unlinkBar(this);
+}
 
 int64_t UITLItemView::startDate() const
 {
@@ -215,6 +219,12 @@ void UITLItemView::setParent(TLCoordinatesAdapter* newParent)
     }
     if (!newParent)
         return;
+    if (newParent != parent()) {
+        if (auto* oldLine = dynamic_cast<UITLItemsLine*>(parent()))
+            oldLine->unlinkBar(this);
+        if (auto* newLine = dynamic_cast<UITLItemsLine*>(newParent))
+            newLine->linkBar(this);
+    }
     TLTouchable<TLItemBarCoordinates>::setParent(newParent);
     if (UITLDrawableDocumentView* view = canvas()) {
         if (const auto self = weak_from_this().lock())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -97,6 +98,8 @@ public:
     void setTitleFont(const TLFont& font) { m_titleFont = font; }
 
 private:
+    friend class UITLItemsLine;
+
     UITLDrawableDocumentView* canvas() const;
     TLProject* project() const;
     float dayCount() const;
@@ -111,4 +114,7 @@ private:
     bool m_isHighlighted = false;
     bool m_footnoteRegistered = false;
     uint64_t m_footnoteSequence = 0;
+    // Where the line that the parent link names keeps this bar among the
+    // bars naming it (UITLItemsLine::linkBar).
+    std::size_t m_lineLinkSlot = SIZE_MAX;
 };
