@@ -206,6 +206,11 @@ const ITouchable* UITLDocumentView::activeObject() const
     return _dndController ? _dndController->operatingObject() : nullptr;
 }
 
+const ITouchable* UITLDocumentView::heldControl() const
+{
+    return _dndController ? _dndController->heldControl() : nullptr;
+}
+
 ITouchable* UITLDocumentView::findTouchableServiceAtPoint(TLPoint point)
 {
     for (const auto& connector : dependencyBuilder().connectors())

@@ -76,6 +76,7 @@ public:
     TLPoint currentMouseLocation() const;
 
     const ITouchable* activeObject() const override;
+    const ITouchable* heldControl() const override;
     TLTouchableType type() const override { return TLTouchableType::Canvas; }
     ITouchable* findTouchableAtPoint(TLPoint point) override;
     ITouchable* findTouchableServiceAtPoint(TLPoint point) override;

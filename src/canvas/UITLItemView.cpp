@@ -263,7 +263,7 @@ ITouchable* UITLItemView::findTouchableServiceAtPoint(TLPoint point)
     TLRect r = Parent2Global(frameRect());
     if (m_isHighlighted)
         r = r.insetBy(0.0, -8.0);
-    if (!r.containsPoint(point))
+    if (!r.containsPoint(point) || !showsServiceControls(Parent2Global(frameRect())))
         return nullptr;
     ITouchable* controls[] = {m_resizeDotLeft.get(), m_resizeDotRight.get(), m_plusButton.get(), m_connectButton.get()};
     for (ITouchable* control : controls)
@@ -296,6 +296,15 @@ void UITLItemView::redrawDependencies()
         connector->redraw();
     for (UITLDependencyView* connector : builder.outgoingConnectionsFor(this))
         connector->redraw();
+}
+
+bool UITLItemView::showsServiceControls(const TLRect& r) const
+{
+    if (m_isHighlighted && r.width > kServiceControlsWidth)
+        return true;
+    const UITLDrawableDocumentView* view = canvas();
+    const ITouchable* held = view ? view->heldControl() : nullptr;
+    return held && (held == m_resizeDotLeft.get() || held == m_resizeDotRight.get());
 }
 
 void UITLItemView::makeServiceControls()
@@ -453,7 +462,7 @@ void UITLItemView::drawServiceLayer(IDrawingSurface& surface)
         surface.setStrokeColor(TLDrawColor::rgb(oc.red, oc.green, oc.blue, oc.opacity));
         surface.strokePath(outline);
     }
-    if (m_isHighlighted && r.width > kServiceControlsWidth) {
+    if (showsServiceControls(r)) {
         if (!m_resizeDotLeft)
             makeServiceControls();
         m_resizeDotLeft->draw(surface);

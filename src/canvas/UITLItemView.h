@@ -104,6 +104,11 @@ private:
     TLProject* project() const;
     float dayCount() const;
     void releaseServiceControls();
+    // Whether the service controls stand for the bar's rectangle in view
+    // coordinates: while hovered and wider than kServiceControlsWidth, and
+    // while a gesture holds one of its handles at any width, so that a
+    // resize never loses its handle.
+    bool showsServiceControls(const TLRect& r) const;
 
     std::unique_ptr<UITLResizeDot> m_resizeDotLeft;
     std::unique_ptr<UITLResizeDot> m_resizeDotRight;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GestureTestSupport.h"
+#include "platform/testing/TLRecordingSurface.h"
 
 using namespace canvastest;
 
@@ -253,6 +254,56 @@ TEST(RowsAfterGestures, ABarKeptForUndoOutlivesTheLineItWasTakenFrom)
     f.history().undo();
     EXPECT_EQ(p->getItems().size(), 2u);
     f.expectSoundRows();
+}
+
+// The resize images drawn in a redraw of the whole canvas.
+std::size_t handlesDrawn(UITLDocumentView& view)
+{
+    TLRecordingSurface surface;
+    view.drawRect(surface, view.boundsRect());
+    std::size_t n = 0;
+    for (const auto& call : surface.callsOf(TLRecordingSurface::Kind::DrawImage))
+        n += call.image.name == "resize" ? 1 : 0;
+    return n;
+}
+
+TEST(RowsAfterGestures, ABarResizedNarrowKeepsTheHandleItIsResizedByThroughRedraws)
+{
+    // Zoom 4: a day is 37.5 points, a one-day bar 35, two days 72.5.
+    Canvas f;
+    TLItem* item = f.addItem(f.addProject(), 3, 5, "A");
+    f.show();
+    f.view->setZoom(4.0f);
+    const double day = kDayWidth / 4.0;
+    UITLItemView& bar = f.barOf(item);
+    const TLPoint from = f.mouse->rightHandle(bar);
+    ASSERT_EQ(handlesDrawn(*f.view), 2u);
+
+    f.mouse->press(from);
+    f.mouse->dragTo(TLPoint(from.x - 2 * day, from.y));
+    ASSERT_EQ(f.finishDay(item), 3);
+    // The widget paints between events: the held handles stay, drawn and
+    // touchable, although the bar is now only 35 points wide.
+    EXPECT_EQ(handlesDrawn(*f.view), 2u);
+    ASSERT_NE(bar.resizeDot_right(), nullptr);
+    const TLPoint held = GestureDriver::centre(bar.resizeDot_right()->prepareFrame());
+    EXPECT_EQ(f.view->findTouchableServiceAtPoint(held), static_cast<ITouchable*>(bar.resizeDot_right()));
+    f.mouse->dragTo(TLPoint(from.x - 1 * day, from.y));
+    EXPECT_EQ(f.finishDay(item), 4);
+    f.mouse->dragTo(TLPoint(from.x - 2 * day, from.y));
+    EXPECT_EQ(handlesDrawn(*f.view), 2u);
+    f.mouse->release(TLPoint(from.x - 2 * day, from.y));
+    EXPECT_EQ(f.finishDay(item), 3);
+
+    // Released at 35 points, the bar shows none and offers none, before
+    // and after the next redraw.
+    EXPECT_EQ(f.view->findTouchableServiceAtPoint(held), nullptr);
+    EXPECT_EQ(handlesDrawn(*f.view), 0u);
+    EXPECT_EQ(bar.resizeDot_right(), nullptr);
+    EXPECT_EQ(f.view->findTouchableServiceAtPoint(held), nullptr);
+    // One undo step for the whole resize.
+    f.history().undo();
+    EXPECT_EQ(f.finishDay(item), 5);
 }
 
 }  // namespace
