@@ -302,6 +302,9 @@ bool UITLItemView::showsServiceControls(const TLRect& r) const
 {
     if (m_isHighlighted && r.width > kServiceControlsWidth)
         return true;
+    // A held handle is one of this bar's, so it has its controls.
+    if (!m_resizeDotLeft)
+        return false;
     const UITLDrawableDocumentView* view = canvas();
     const ITouchable* held = view ? view->heldControl() : nullptr;
     return held && (held == m_resizeDotLeft.get() || held == m_resizeDotRight.get());
