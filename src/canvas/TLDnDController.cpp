@@ -485,9 +485,14 @@ void TLDnDController::moveItem(const TLMouseEvent& event)
         if (!candidate->Parent2Global(candidate->frameRect()).containsPoint(p))
             continue;
         if (candidate.get() != line) {
+            // Refused there, the bar may stay where it is: then nothing
+            // needs drawing again.
             row->applyLine(candidate.get(), shared(bar));
-            line->redraw();
-            candidate->redraw();
+            if (UITLItemsLine* now = lineOf(bar); now != line) {
+                line->redraw();
+                if (now)
+                    now->redraw();
+            }
         }
         break;
     }

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr double kDotSize = TLRedrawInsets::connectorDotSize;
+static_assert(UITLDependencyView::kReachPad >= std::max(UITLDependencyView::kHoverWidth, kDotSize) / 2.0 +
+                                                  UITLDependencyView::kEndInset + 5.0);
 constexpr double kArrowLength = kDotSize / 1.5;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -155,6 +157,11 @@ TLRect UITLDependencyView::hoverBounds() const
     TLPoint t;
     if (!reparefromPoint(f, t))
         return {};
+    return hoverBoundsBetween(f, t);
+}
+
+TLRect UITLDependencyView::hoverBoundsBetween(TLPoint f, TLPoint t)
+{
     // Every shape stays between the loop-back's 12.5 points either side of
     // the start and the end's 12.5 into the destination, and between the
     // two heights; half the band, the dot and the arrowhead add the reach.
@@ -175,7 +182,7 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
     const TLCoordinatesAdapter* destinationLine = m_to->parent();
     if (!sourceLine || !destinationLine)
         return {};
-    const double pad = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + kEndInset + 5.0;
+    const double pad = kReachPad;
     // Lines move only with the layout, which counts its changes.
     const uint64_t generation = m_view->layoutGeneration();
     if (generation != m_spanGeneration || sourceLine != m_spanLines[0] || destinationLine != m_spanLines[1]) {
@@ -279,6 +286,22 @@ void UITLDependencyView::redraw()
     if (!view)
         return;
     const TLSize inset = TLRedrawInsets::insetFor(TLRedrawKind::Connector);
+    const auto source = fromItem();
+    const auto destination = toItem();
+    if (source && destination) {
+        // The frame and the hover area from one reading of each bar: a push
+        // down a chain redraws every connector of every bar it moves.
+        const TLRect s = barInView(*source);
+        const TLRect d = barInView(*destination);
+        TLRect frame = normalizeRectBetween(TLPoint(s.x + s.width - kEndInset, s.y + s.height / 2.0),
+                                            TLPoint(d.x + kEndInset, d.y + d.height / 2.0));
+        if (frame.height == 0.0)
+            frame = TLRect(frame.x, frame.y - kEndInset, frame.width, 2.0 * kEndInset);
+        const TLRect area = Parent2Global(Global2Parent(frame)).insetBy(-inset.width, -inset.height);
+        view->redrawRect(area.unionWith(hoverBoundsBetween(TLPoint(s.x + s.width, s.y + s.height / 2.0),
+                                                           TLPoint(d.x, d.y + d.height / 2.0))));
+        return;
+    }
     TLRect area = globalFrame().insetBy(-inset.width, -inset.height);
     // A loop back runs right of the source end, beyond the frame; the area
     // must cover every pixel the connector paints.

@@ -94,7 +94,12 @@ TLProject* UITLItemView::project() const
 
 int32_t UITLItemView::offsetFromDocStartInDays() const
 {
-    const UITLDrawableDocumentView* view = canvas();
+    return offsetFromDocStartInDays(documentView());
+}
+
+int32_t UITLItemView::offsetFromDocStartInDays(const TLCanvasRootAdapter* root) const
+{
+    const UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(root);
     const TLDocument* document = view ? view->kernelDocument() : nullptr;
     if (!document || !m_kernelItem)
         return 0;
@@ -105,12 +110,14 @@ int32_t UITLItemView::offsetFromDocStartInDays() const
 
 TLRect UITLItemView::frameRect() const
 {
-    const TLCanvasMetrics m = metrics();
+    // The root is looked up once: every drawing and hit test asks this.
+    const TLCanvasRootAdapter* root = documentView();
+    const TLCanvasMetrics m = root ? root->metrics() : TLCanvasMetrics{};
     const float w = m.itemPeriodWidth;
     const float margin = m.itemHMargin;
-    const float z = static_cast<float>(zoom());
+    const float z = static_cast<float>(root ? root->zoom() : 1.0);
     const float days = dayCount();
-    float x = w * static_cast<float>(offsetFromDocStartInDays());
+    float x = w * static_cast<float>(offsetFromDocStartInDays(root));
     float width = w * (days + 1.0f) - 2.0f * margin;
     if (width / z < kMinimumScreenWidth) {
         const float oldWidth = width;
@@ -225,8 +232,11 @@ void UITLItemView::setParent(TLCoordinatesAdapter* newParent)
         if (auto* newLine = dynamic_cast<UITLItemsLine*>(newParent))
             newLine->linkBar(this);
     }
+    const TLCoordinatesAdapter* oldRow = parent() ? parent()->parent() : nullptr;
     TLTouchable<TLItemBarCoordinates>::setParent(newParent);
     if (UITLDrawableDocumentView* view = canvas()) {
+        if (newParent->parent() != oldRow)
+            view->connectorRowsChanged();
         if (const auto self = weak_from_this().lock())
             view->_itemsCache().cacheItemAdd(self);
     }

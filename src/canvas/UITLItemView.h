@@ -72,6 +72,17 @@ public:
         m_footnoteRegistered = registered;
         m_footnoteSequence = sequence;
     }
+    // The raw flag, without asking the list whether the entry is still there.
+    bool footnoteFlag() const { return m_footnoteRegistered; }
+    // Where the canvas's list of bars by length keeps this bar, and which
+    // making of that list that place belongs to.
+    void setLengthEntry(uint64_t listEpoch, std::size_t index)
+    {
+        m_lengthListEpoch = listEpoch;
+        m_lengthEntry = index;
+    }
+    uint64_t lengthListEpoch() const { return m_lengthListEpoch; }
+    std::size_t lengthEntry() const { return m_lengthEntry; }
 
     TLTouchableType type() const override { return TLTouchableType::ItemBar; }
     ITouchable* findTouchableAtPoint(TLPoint point) override;
@@ -100,6 +111,7 @@ public:
 private:
     friend class UITLItemsLine;
 
+    int32_t offsetFromDocStartInDays(const TLCanvasRootAdapter* root) const;
     UITLDrawableDocumentView* canvas() const;
     TLProject* project() const;
     float dayCount() const;
@@ -122,4 +134,6 @@ private:
     // Where the line that the parent link names keeps this bar among the
     // bars naming it (UITLItemsLine::linkBar).
     std::size_t m_lineLinkSlot = SIZE_MAX;
+    uint64_t m_lengthListEpoch = 0;
+    std::size_t m_lengthEntry = 0;
 };

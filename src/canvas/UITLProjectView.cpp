@@ -177,14 +177,21 @@ bool UITLProjectView::packLinesAfresh()
     if (packed.empty())
         packed.emplace_back();
 
-    bool same = packed.size() == m_lines.size();
-    for (std::size_t i = 0; same && i < packed.size(); ++i) {
-        const auto& have = m_lines[i]->itemViews();
-        same = have.size() == packed[i].size();
-        for (std::size_t k = 0; same && k < have.size(); ++k)
-            same = have[k] == bars[packed[i][k]];
-    }
-    if (same)
+    // Only bars whose line changes move: a bar that keeps its line keeps
+    // its place in it and its footnote, as with any other packing.
+    std::unordered_map<const UITLItemView*, std::size_t> index;
+    for (std::size_t b = 0; b < bars.size(); ++b)
+        index.emplace(bars[b].get(), b);
+    std::vector<std::size_t> lineOf(bars.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        for (const auto& bar : m_lines[i]->itemViews())
+            lineOf[index.at(bar.get())] = i;
+    std::vector<std::size_t> moving;
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        for (const std::size_t b : packed[i])
+            if (lineOf[b] != i)
+                moving.push_back(b);
+    if (moving.empty() && packed.size() == m_lines.size())
         return false;
 
     const TLRect oldArea = globalFrame().insetBy(-5.0, -1.0);
@@ -193,14 +200,14 @@ bool UITLProjectView::packLinesAfresh()
         m_lines.push_back(line);
         line->setFrameRect(lineFrame(m_lines.size() - 1));
     }
-    // Bars leave every line before any line takes them, so a line never
+    // Bars leave their lines before any line takes them, so a line never
     // holds a bar that another line holds too.
-    for (const auto& line : m_lines)
-        while (!line->itemViews().empty())
-            line->removeItem(line->itemViews().back().get());
+    for (const std::size_t b : moving)
+        m_lines[lineOf[b]]->removeItem(bars[b].get());
     for (std::size_t i = 0; i < packed.size(); ++i)
         for (const std::size_t b : packed[i])
-            m_lines[i]->addItem(bars[b]);
+            if (lineOf[b] != i)
+                m_lines[i]->addItem(bars[b]);
     if (m_lines.size() > packed.size())
         m_lines.resize(packed.size());
     linesChanged(oldArea);

@@ -37,9 +37,10 @@ public:
     // Drops every line without bars, keeping one in a row without any, and
     // lays the others out again from the top. True when a line went.
     bool removeEmptyLines();
-    // Lays the bars out as a new row would (the project's items in order,
-    // each on the highest free line), when that differs from now; then no
-    // line is empty. True when anything moved.
+    // Puts every bar on the line a new row would give it (the project's
+    // items in order, each on the highest free line), moving only the bars
+    // whose line that changes; then no line is empty. True when anything
+    // moved.
     bool packLinesAfresh();
     // Makes a new item on the line (at the point in view coordinates, or
     // after the line's last bar) and its bar.
