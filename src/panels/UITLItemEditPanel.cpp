@@ -447,7 +447,6 @@ void UITLItemEditPanel::applyDate(int64_t date)
     _documentView->itemDidMoved(itemView.get());
     itemView->redraw();
     _documentView->redrawConnectionsFor(itemView.get());
-    _documentView->removeEmptyLines();
     m_isLoading = wasLoading;
 }
 
