@@ -65,6 +65,8 @@ public:
 
     // The element being edited; only the editing canvas has one.
     virtual const ITouchable* activeObject() const { return nullptr; }
+    // The control a gesture holds (a resize handle being dragged), or none.
+    virtual const ITouchable* heldControl() const { return nullptr; }
     // Esc from the container; canvases that run operations stop them.
     virtual void cancelOperation() {}
 

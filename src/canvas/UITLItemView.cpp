@@ -33,7 +33,11 @@ UITLItemView::UITLItemView(TLCoordinatesAdapter* /*parent*/, TLItem* item)
 {
 }
 
-UITLItemView::~UITLItemView() = default;
+UITLItemView::~UITLItemView()
+{
+    if (auto* line = dynamic_cast<UITLItemsLine*>(parent()))
+        line->unlinkBar(this);
+}
 
 int64_t UITLItemView::startDate() const
 {
@@ -222,6 +226,12 @@ void UITLItemView::setParent(TLCoordinatesAdapter* newParent)
     }
     if (!newParent)
         return;
+    if (newParent != parent()) {
+        if (auto* oldLine = dynamic_cast<UITLItemsLine*>(parent()))
+            oldLine->unlinkBar(this);
+        if (auto* newLine = dynamic_cast<UITLItemsLine*>(newParent))
+            newLine->linkBar(this);
+    }
     const TLCoordinatesAdapter* oldRow = parent() ? parent()->parent() : nullptr;
     TLTouchable<TLItemBarCoordinates>::setParent(newParent);
     if (UITLDrawableDocumentView* view = canvas()) {
@@ -263,7 +273,7 @@ ITouchable* UITLItemView::findTouchableServiceAtPoint(TLPoint point)
     TLRect r = Parent2Global(frameRect());
     if (m_isHighlighted)
         r = r.insetBy(0.0, -8.0);
-    if (!r.containsPoint(point))
+    if (!r.containsPoint(point) || !showsServiceControls(Parent2Global(frameRect())))
         return nullptr;
     ITouchable* controls[] = {m_resizeDotLeft.get(), m_resizeDotRight.get(), m_plusButton.get(), m_connectButton.get()};
     for (ITouchable* control : controls)
@@ -296,6 +306,18 @@ void UITLItemView::redrawDependencies()
         connector->redraw();
     for (UITLDependencyView* connector : builder.outgoingConnectionsFor(this))
         connector->redraw();
+}
+
+bool UITLItemView::showsServiceControls(const TLRect& r) const
+{
+    if (m_isHighlighted && r.width > kServiceControlsWidth)
+        return true;
+    // A held handle is one of this bar's, so it has its controls.
+    if (!m_resizeDotLeft)
+        return false;
+    const UITLDrawableDocumentView* view = canvas();
+    const ITouchable* held = view ? view->heldControl() : nullptr;
+    return held && (held == m_resizeDotLeft.get() || held == m_resizeDotRight.get());
 }
 
 void UITLItemView::makeServiceControls()
@@ -453,7 +475,7 @@ void UITLItemView::drawServiceLayer(IDrawingSurface& surface)
         surface.setStrokeColor(TLDrawColor::rgb(oc.red, oc.green, oc.blue, oc.opacity));
         surface.strokePath(outline);
     }
-    if (m_isHighlighted && r.width > kServiceControlsWidth) {
+    if (showsServiceControls(r)) {
         if (!m_resizeDotLeft)
             makeServiceControls();
         m_resizeDotLeft->draw(surface);

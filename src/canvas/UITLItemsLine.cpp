@@ -11,7 +11,34 @@ UITLItemsLine::UITLItemsLine(TLCoordinatesAdapter* parent) : TLTouchable<TLCanva
     resetDatesToNow();
 }
 
-UITLItemsLine::~UITLItemsLine() = default;
+UITLItemsLine::~UITLItemsLine()
+{
+    for (UITLItemView* bar : m_linkedBars) {
+        bar->clearParent();
+        bar->m_lineLinkSlot = SIZE_MAX;
+    }
+}
+
+void UITLItemsLine::linkBar(UITLItemView* itemView)
+{
+    if (!itemView || itemView->m_lineLinkSlot != SIZE_MAX)
+        return;
+    itemView->m_lineLinkSlot = m_linkedBars.size();
+    m_linkedBars.push_back(itemView);
+}
+
+void UITLItemsLine::unlinkBar(UITLItemView* itemView)
+{
+    if (!itemView)
+        return;
+    const std::size_t slot = itemView->m_lineLinkSlot;
+    if (slot >= m_linkedBars.size() || m_linkedBars[slot] != itemView)
+        return;
+    m_linkedBars[slot] = m_linkedBars.back();
+    m_linkedBars[slot]->m_lineLinkSlot = slot;
+    m_linkedBars.pop_back();
+    itemView->m_lineLinkSlot = SIZE_MAX;
+}
 
 void UITLItemsLine::resetDatesToNow()
 {
