@@ -5,11 +5,13 @@
 #include <vector>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include "platform/qt/TLQtCoverageMask.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "platform/qt/TLQtPathConverter.h"
+#include "platform/qt/TLQtPixelRects.h"
 #include "platform/qt/TLQtTextLayout.h"
 
 namespace {
@@ -298,6 +300,16 @@ bool isTiny(const QRectF& deviceBounds)
 
 }  // namespace
 
+bool TLQtSurface::onPixelGrid() const
+{
+    // Only where the painter's coordinates after its transform are the
+    // device's pixels: on a printer pictures would replace the page's
+    // vectors, and a high-density device scales them.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const QPaintDevice* device = m_painter.device();
+    return engine && engine->type() == QPaintEngine::Raster && device && device->devicePixelRatioF() == 1.0;
+}
+
 bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color)
 {
     if (m_state.mode != TLCompositionMode::SourceOver || m_state.shadow.isVisible() ||
@@ -327,13 +339,18 @@ void TLQtSurface::fillPath(const TLPath& path)
     // Separate rectangles fill the same pixels one by one, and Qt fills a
     // rectangle several times faster than a path of many of them.
     const std::vector<QRectF> rects = separateRects(path, m_painter.transform());
-    if (rects.size() > 1) {
+    const bool pixelRects = !rects.empty() && m_state.mode == TLCompositionMode::SourceOver && onPixelGrid();
+    if (pixelRects || rects.size() > 1) {
         const QColor fill = toQColor(m_state.fill);
-        m_painter.save();
+        const QRect limit = TLQtPixelRects::drawableLimit(m_painter);
+        const QTransform transform = m_painter.transform();
         m_painter.resetTransform();
-        for (const QRectF& r : rects)
-            m_painter.fillRect(r, fill);
-        m_painter.restore();
+        if (pixelRects)
+            TLQtPixelRects::fill(m_painter, rects, fill, limit);
+        else
+            for (const QRectF& r : rects)
+                m_painter.fillRect(r, fill);
+        m_painter.setTransform(transform);
         return;
     }
     m_painter.fillPath(qp, toQColor(m_state.fill));

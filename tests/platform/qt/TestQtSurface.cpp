@@ -146,43 +146,80 @@ TEST_F(QtSurface, CopyModeReplacesOpacity)
 // Rectangles apart are filled one by one; the result must be the path's own
 // fill, also at fractional edges and with a translucent colour, and
 // rectangles meeting or overlapping must still be covered once.
+// Rectangles go to the device as plain fills and small images of their
+// edges; each pixel must come out as Qt's antialiased fill of the same path
+// gives it: apart, meeting, overlapping, a band of stripes taller than
+// Qt's own row batches, one rectangle alone, opaque and translucent, at
+// scales that put the edges anywhere in a pixel, and cut by a clip. An
+// edge pixel is rounded twice (its colour at its coverage, then the
+// blend), where Qt rounds once.
 TEST_F(QtSurface, PathOfRectanglesFillsLikeThePath)
 {
-    struct Case {
-        std::vector<TLRect> rects;
-    } cases[] = {
-        {{{10.3, 5.5, 12.85, 60}, {36.0, 5.5, 12.85, 60}, {61.7, 5.5, 12.85, 60}}},  // apart
-        {{{10.3, 5.5, 12.85, 60}, {23.15, 5.5, 12.85, 60}}},                        // meeting
-        {{{10.0, 10.0, 40.0, 40.0}, {30.0, 20.0, 40.0, 40.0}}},  // overlapping
+    std::vector<std::vector<TLRect>> shapes = {
+        {{10.3, 5.5, 12.85, 60}, {36.0, 5.5, 12.85, 60}, {61.7, 5.5, 12.85, 60}},  // apart
+        {{10.3, 5.5, 12.85, 60}, {23.15, 5.5, 12.85, 60}},                        // meeting
+        {{10.0, 10.0, 40.0, 40.0}, {30.0, 20.0, 40.0, 40.0}},                     // overlapping
+        {{3.7, 2.2, 80.6, 71.3}},                                                 // alone
+        {{40.2, 30.1, 0.7, 0.8}},                                                  // under a pixel
+        {{20.0, 10.0, 50.0, 1.0}, {20.0, 40.0, 50.0, 1.0}},                       // lines
     };
-    for (const Case& c : cases) {
-        TLPath path;
-        for (const TLRect& r : c.rects)
-            path.appendRect(r);
-        const QImage ours = paint(100, 80, [&](TLQtSurface& s) {
-            s.setFillColor(TLDrawColor::rgb(0.2, 0.4, 0.8, 0.6));
-            s.fillPath(path);
-        });
-        QImage expected = whiteImage(100, 80);
-        {
-            QPainter painter(&expected);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath qp;
-            qp.setFillRule(Qt::WindingFill);
-            for (const TLRect& r : c.rects)
-                qp.addRect(QRectF(r.x, r.y, r.width, r.height));
-            painter.fillPath(qp, QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.6f));
-        }
-        int worst = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 100; ++x) {
-                const QColor a = ours.pixelColor(x, y);
-                const QColor b = expected.pixelColor(x, y);
-                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                  std::abs(a.blue() - b.blue())});
-            }
-        EXPECT_LE(worst, 1) << c.rects.size() << " rectangles from x " << c.rects[0].x;
-    }
+    std::vector<TLRect> stripes;
+    for (int i = 0; i < 30; i += 2)
+        stripes.push_back({1.37 + 3.41 * i, 1.6, 3.41, 220.0});
+    shapes.push_back(stripes);
+    struct Scale {
+        double sx, sy;
+    } scales[] = {{1.0, 1.0}, {0.73, 1.31}, {1.9, 0.37}};
+    const TLDrawColor colors[] = {TLDrawColor::rgb(0.2, 0.4, 0.8, 0.6), TLDrawColor::rgb(0.98, 0.3, 0.05)};
+    const int w = 180, h = 300;
+    long inkedAnywhere = 0;
+    for (const auto& rects : shapes)
+        for (const Scale& scale : scales)
+            for (const TLDrawColor& color : colors)
+                for (const bool clipped : {false, true}) {
+                    TLPath path;
+                    for (const TLRect& r : rects)
+                        path.appendRect(r);
+                    const QRect clip(7, 4, 61, 150);
+                    QImage ours = whiteImage(w, h);
+                    {
+                        QPainter painter(&ours);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        painter.scale(scale.sx, scale.sy);
+                        TLQtSurface s(painter);
+                        s.setFillColor(color);
+                        s.fillPath(path);
+                    }
+                    QImage expected = whiteImage(w, h);
+                    {
+                        QPainter painter(&expected);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        painter.scale(scale.sx, scale.sy);
+                        QPainterPath qp;
+                        qp.setFillRule(Qt::WindingFill);
+                        for (const TLRect& r : rects)
+                            qp.addRect(QRectF(r.x, r.y, r.width, r.height));
+                        painter.fillPath(qp, TLQtSurface::toQColor(color));
+                    }
+                    int worst = 0;
+                    long inked = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const QColor a = ours.pixelColor(x, y);
+                            const QColor b = expected.pixelColor(x, y);
+                            inked += b != QColor(Qt::white);
+                            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                              std::abs(a.blue() - b.blue())});
+                        }
+                    inkedAnywhere += inked;
+                    EXPECT_LE(worst, 2) << rects.size() << " rectangles from x " << rects[0].x << " at " << scale.sx
+                                        << " x " << scale.sy << (clipped ? ", clipped" : "")
+                                        << " alpha " << color.alphaComponent();
+                }
+    EXPECT_GT(inkedAnywhere, 10000);
 }
 
 // A small picture of a large plan: bars a pixel or less high, filled and
