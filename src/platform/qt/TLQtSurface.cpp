@@ -298,6 +298,55 @@ bool isTiny(const QRectF& deviceBounds)
            std::max(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeLength;
 }
 
+
+// The closed pieces of a path that share no device pixel, each on its own,
+// or nothing when some meet (or there is only one). Qt rasterises a path
+// across its whole bounds, so a row of small separate shapes (the time
+// scale's nodes) costs far more as one path than one by one.
+std::vector<QPainterPath> separatePieces(const QPainterPath& path, const QTransform& transform)
+{
+    struct Piece {
+        QPainterPath path;
+        QRect pixels;
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo() || pieces.empty()) {
+            pieces.push_back({QPainterPath(), QRect()});
+            pieces.back().path.setFillRule(path.fillRule());
+            pieces.back().path.moveTo(e);
+        } else if (e.isLineTo()) {
+            pieces.back().path.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            pieces.back().path.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        } else {
+            return {};
+        }
+    }
+    if (pieces.size() < 2)
+        return {};
+    for (Piece& piece : pieces)
+        piece.pixels = transform.map(piece.path).controlPointRect().toAlignedRect();
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.pixels.left() < b.pixels.left(); });
+    // Sweep along x: each piece against those still open at its left edge.
+    std::vector<const Piece*> open;
+    for (const Piece& piece : pieces) {
+        std::erase_if(open, [&](const Piece* o) { return o->pixels.right() < piece.pixels.left(); });
+        for (const Piece* o : open)
+            if (o->pixels.intersects(piece.pixels))
+                return {};
+        open.push_back(&piece);
+    }
+    std::vector<QPainterPath> result;
+    result.reserve(pieces.size());
+    for (Piece& piece : pieces)
+        result.push_back(std::move(piece.path));
+    return result;
+}
+
 }  // namespace
 
 bool TLQtSurface::onPixelGrid() const
@@ -353,7 +402,18 @@ void TLQtSurface::fillPath(const TLPath& path)
         m_painter.setTransform(transform);
         return;
     }
-    m_painter.fillPath(qp, toQColor(m_state.fill));
+    const QColor fill = toQColor(m_state.fill);
+    const auto moves = std::count_if(path.elements().begin(), path.elements().end(),
+                                     [](const TLPath::Element& e) { return e.kind == TLPath::ElementKind::MoveTo; });
+    if (moves > 1 && onPixelGrid()) {
+        const std::vector<QPainterPath> pieces = separatePieces(qp, m_painter.transform());
+        if (!pieces.empty()) {
+            for (const QPainterPath& piece : pieces)
+                m_painter.fillPath(piece, fill);
+            return;
+        }
+    }
+    m_painter.fillPath(qp, fill);
 }
 
 void TLQtSurface::strokePath(const TLPath& path)

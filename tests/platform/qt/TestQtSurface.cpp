@@ -222,6 +222,40 @@ TEST_F(QtSurface, PathOfRectanglesFillsLikeThePath)
     EXPECT_GT(inkedAnywhere, 10000);
 }
 
+// A path of separate small shapes (the time scale's nodes) is filled piece
+// by piece; pieces that share pixels (a badge and its pointer, overlapping
+// ovals) keep the one fill. Either way the pixels are Qt's fill of the
+// whole path.
+TEST_F(QtSurface, SeparatePiecesFillLikeTheWholePath)
+{
+    TLPath nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.appendOval({5.3 + 13.64 * i, 20.0 - 3.0, 6.0, 6.0});
+    for (int i = 0; i < 12; ++i)
+        nodes.appendOval({7.0 + 41.3 * i, 60.5 + 9.7 * (i % 4), 9.0 + i % 3, 7.5});
+    TLPath touching = TLPath::roundedRect({100.2, 120.3, 20.0, 12.0}, 4.0, 4.0);
+    touching.appendPolygon({{106.2, 132.3}, {114.2, 132.3}, {110.2, 138.3}});
+    touching.appendOval({200.0, 120.0, 30.0, 20.0});
+    touching.appendOval({215.0, 125.0, 30.0, 20.0});
+    for (const TLPath& path : {nodes, touching})
+        for (const double scale : {1.0, 0.61, 1.7}) {
+            const TLDrawColor color = TLDrawColor::rgb(0.1, 0.5, 0.3, 0.8);
+            const QImage ours = paint(600, 260, [&](TLQtSurface& s) {
+                s.scale(scale, scale);
+                s.setFillColor(color);
+                s.fillPath(path);
+            });
+            QImage expected = whiteImage(600, 260);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(scale, scale);
+                painter.fillPath(TLQtPathConverter::toQPainterPath(path), TLQtSurface::toQColor(color));
+            }
+            EXPECT_EQ(ours, expected) << path.elements().size() << " elements at " << scale;
+        }
+}
+
 // A small picture of a large plan: bars a pixel or less high, filled and
 // outlined, with footnote badges, overlapping one another, at a different
 // scale on each axis; drawn as Qt draws the same paths.
