@@ -12,6 +12,7 @@
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "platform/qt/TLQtPathConverter.h"
 #include "platform/qt/TLQtPixelRects.h"
+#include "platform/qt/TLQtStrokeRuns.h"
 #include "platform/qt/TLQtTextLayout.h"
 
 namespace {
@@ -443,10 +444,27 @@ void TLQtSurface::strokePath(const TLPath& path)
         p.setBrush(Qt::NoBrush);
         p.drawPath(qp);
     });
+    const QColor stroke = toQColor(m_state.stroke);
     m_painter.save();
-    m_painter.setPen(penFor(path, toQColor(m_state.stroke)));
+    m_painter.setPen(penFor(path, stroke));
     m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawPath(qp);
+    QPainterPath rest;
+    std::vector<QRectF> runs;
+    QRect limit;
+    // Only a translucent line: Qt blends its rows through worker threads,
+    // while an opaque one it sets about as fast as the split would.
+    if (stroke.alpha() < 255 && path.lineCap() == TLLineCap::Butt &&
+        m_state.mode == TLCompositionMode::SourceOver && onPixelGrid() &&
+        !(limit = TLQtPixelRects::drawableLimit(m_painter)).isEmpty() &&
+        TLQtStrokeRuns::split(path.withArcsAsCurves(), path.lineWidth(), path.miterLimit(), transform, limit, rest,
+                              runs)) {
+        m_painter.drawPath(rest);
+        m_painter.resetTransform();
+        for (const QRectF& run : runs)
+            TLQtPixelRects::fill(m_painter, {run}, stroke, limit);
+    } else {
+        m_painter.drawPath(qp);
+    }
     m_painter.restore();
 }
 

@@ -256,6 +256,96 @@ TEST_F(QtSurface, SeparatePiecesFillLikeTheWholePath)
         }
 }
 
+// A translucent line's long vertical runs are filled as rectangles and the
+// rest stroked by Qt, cut at whole rows; the pixels must be Qt's stroke of
+// the whole line: a connector going down and one going up, a loop back
+// with two runs above each other, the time scale's frame with two runs side
+// by side, runs close enough to share pixels, a closed outline (left to
+// Qt), at several scales and cut by a clip.
+TEST_F(QtSurface, LongStraightRunsStrokeLikeTheWholeLine)
+{
+    auto connector = [](double fx, double fy, double tx, double ty) {
+        TLPath p;
+        const double mx = (fx + tx) / 2.0, r = 9.0, sigma = ty > fy ? 1.0 : -1.0;
+        p.moveTo({fx, fy});
+        p.lineTo({mx - r, fy});
+        p.curveTo({mx, fy + r * sigma}, {mx - r * 0.45, fy}, {mx, fy + r * sigma * 0.55});
+        p.lineTo({mx, ty - r * sigma});
+        p.curveTo({mx + r, ty}, {mx, ty - r * sigma * 0.45}, {mx + r * 0.55, ty});
+        p.lineTo({tx, ty});
+        return p;
+    };
+    std::vector<TLPath> paths = {connector(20.3, 10.5, 160.7, 250.2), connector(30.1, 270.4, 150.9, 15.6)};
+    TLPath loop;
+    loop.moveTo({100.5, 20.5});
+    loop.lineTo({112.5, 20.5});
+    loop.lineTo({112.5, 120.5});
+    loop.lineTo({88.5, 120.5});
+    loop.lineTo({88.5, 260.5});
+    loop.lineTo({100.5, 260.5});
+    paths.push_back(loop);
+    TLPath frame;
+    frame.moveTo({10.0, 280.0});
+    frame.lineTo({10.0, 8.0});
+    frame.lineTo({170.37, 8.0});
+    frame.lineTo({170.37, 280.0});
+    paths.push_back(frame);
+    TLPath close;
+    close.moveTo({60.2, 20.0});
+    close.lineTo({60.2, 270.0});
+    close.moveTo({61.9, 30.0});
+    close.lineTo({61.9, 250.0});
+    paths.push_back(close);
+    paths.push_back(TLPath::rect({40.5, 30.5, 90.0, 200.0}));
+    const TLDrawColor color = TLDrawColor::rgb(0.1, 0.2, 0.6, 0.5);
+    const int w = 200, h = 300;
+    for (TLPath& path : paths)
+        for (const double width : {1.0, 2.0})
+            for (const double scale : {1.0, 0.83, 1.13})
+                for (const bool clipped : {false, true}) {
+                    path.setLineWidth(width);
+                    const QRect clip(0, 40, 200, 150);
+                    QImage ours = whiteImage(w, h);
+                    {
+                        QPainter painter(&ours);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        TLQtSurface s(painter);
+                        s.scale(scale, scale);
+                        s.setStrokeColor(color);
+                        s.strokePath(path);
+                    }
+                    QImage expected = whiteImage(w, h);
+                    {
+                        QPainter painter(&expected);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        painter.scale(scale, scale);
+                        QPen pen(TLQtSurface::toQColor(color));
+                        pen.setWidthF(width);
+                        pen.setCapStyle(Qt::FlatCap);
+                        pen.setJoinStyle(Qt::MiterJoin);
+                        pen.setMiterLimit(path.miterLimit());
+                        painter.setPen(pen);
+                        painter.setBrush(Qt::NoBrush);
+                        painter.drawPath(TLQtPathConverter::toQPainterPath(path));
+                    }
+                    int worst = 0;
+                    long inked = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const QColor a = ours.pixelColor(x, y), b = expected.pixelColor(x, y);
+                            inked += b != QColor(Qt::white);
+                            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                              std::abs(a.blue() - b.blue())});
+                        }
+                    EXPECT_GT(inked, 100);
+                    EXPECT_LE(worst, 2) << path.elements().size() << " elements, " << width << " wide at " << scale
+                                        << (clipped ? ", clipped" : "");
+                }
+}
+
 // A small picture of a large plan: bars a pixel or less high, filled and
 // outlined, with footnote badges, overlapping one another, at a different
 // scale on each axis; drawn as Qt draws the same paths.
