@@ -5,8 +5,7 @@
 
 namespace {
 
-// Runs shorter than this many device rows stay in Qt's stroke.
-constexpr int kShortestRun = 32;
+// Fewer rows than this are not worth a cut.
 constexpr int kShortestCut = 8;
 
 struct Segment {
@@ -20,7 +19,7 @@ struct Segment {
 }  // namespace
 
 bool TLQtStrokeRuns::split(const TLPath& curves, double lineWidth, double miterLimit, const QTransform& transform,
-                           const QRect& limit, QPainterPath& rest, std::vector<QRectF>& runs)
+                           const QRect& limit, int shortestRun, QPainterPath& rest, std::vector<QRectF>& runs)
 {
     // Under a device pixel wide Qt draws the line a whole pixel wide.
     const double thinnest = lineWidth * std::min(std::abs(transform.m11()), std::abs(transform.m22()));
@@ -69,7 +68,7 @@ bool TLQtStrokeRuns::split(const TLPath& curves, double lineWidth, double miterL
             s.element = i;
             s.top = top;
             s.bottom = bottom;
-            s.run = e.kind == Kind::LineTo && !closed[i] && to.x == current.x && bottom - top >= kShortestRun;
+            s.run = e.kind == Kind::LineTo && !closed[i] && to.x == current.x && bottom - top >= shortestRun;
             s.x = transform.map(QPointF(to.x, to.y)).x();
             any = any || s.run;
             segments.push_back(s);

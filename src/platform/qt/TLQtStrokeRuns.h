@@ -20,8 +20,9 @@ class TLQtStrokeRuns {
 public:
     // `curves` (no arcs) stroked `lineWidth` wide with flat caps under
     // `transform` (at most a scale), within the device rows of `limit`:
-    // the rest of the line in user space and the runs in device pixels.
-    // False, filling in nothing, when no run is worth it.
+    // the rest of the line in user space and the runs, at least
+    // `shortestRun` rows long, in device pixels. False, filling in
+    // nothing, when there is no such run.
     static bool split(const TLPath& curves, double lineWidth, double miterLimit, const QTransform& transform,
-                      const QRect& limit, QPainterPath& rest, std::vector<QRectF>& runs);
+                      const QRect& limit, int shortestRun, QPainterPath& rest, std::vector<QRectF>& runs);
 };

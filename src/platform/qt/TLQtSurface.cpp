@@ -14,6 +14,7 @@
 #include "platform/qt/TLQtPixelRects.h"
 #include "platform/qt/TLQtStrokeRuns.h"
 #include "platform/qt/TLQtTextLayout.h"
+#include "platform/qt/TLQtTextLayoutCache.h"
 
 namespace {
 
@@ -451,13 +452,14 @@ void TLQtSurface::strokePath(const TLPath& path)
     QPainterPath rest;
     std::vector<QRectF> runs;
     QRect limit;
-    // Only a translucent line: Qt blends its rows through worker threads,
-    // while an opaque one it sets about as fast as the split would.
-    if (stroke.alpha() < 255 && path.lineCap() == TLLineCap::Butt &&
-        m_state.mode == TLCompositionMode::SourceOver && onPixelGrid() &&
+    // Qt hands a line of more than about a hundred rows to worker threads,
+    // which a busy machine makes wait; a translucent line it blends slowly
+    // even below that.
+    const int shortestRun = stroke.alpha() < 255 ? 32 : 96;
+    if (path.lineCap() == TLLineCap::Butt && m_state.mode == TLCompositionMode::SourceOver && onPixelGrid() &&
         !(limit = TLQtPixelRects::drawableLimit(m_painter)).isEmpty() &&
-        TLQtStrokeRuns::split(path.withArcsAsCurves(), path.lineWidth(), path.miterLimit(), transform, limit, rest,
-                              runs)) {
+        TLQtStrokeRuns::split(path.withArcsAsCurves(), path.lineWidth(), path.miterLimit(), transform, limit,
+                              shortestRun, rest, runs)) {
         m_painter.drawPath(rest);
         m_painter.resetTransform();
         for (const QRectF& run : runs)
@@ -477,11 +479,11 @@ void TLQtSurface::drawText(const std::u16string& text, const TLRect& rect, const
     const QRectF onDevice = m_painter.deviceTransform().mapRect(toQRect(rect));
     if (onDevice.height() < 1.0 || onDevice.width() < 1.0)
         return;
-    const TLQtTextLayout layout(text, style, rect.width);
+    const auto layout = TLQtTextLayoutCache::layout(text, style, rect.width);
     m_painter.save();
     m_painter.setClipRect(toQRect(rect), Qt::IntersectClip);
     m_painter.setPen(toQColor(style.color));
-    layout.draw(m_painter, QPointF(rect.x, rect.y));
+    layout->draw(m_painter, QPointF(rect.x, rect.y));
     m_painter.restore();
 }
 
