@@ -10,8 +10,8 @@
 
 namespace {
 
-// Images of at most this many rows stay on the painting thread.
-constexpr int kRowsPerImage = 64;
+// Images of fewer than 96 rows stay on the painting thread.
+constexpr int kRowsPerImage = 90;
 
 // The part of pixel [i, i + 1) inside [lo, hi).
 double overlap(int i, double lo, double hi)
@@ -29,7 +29,8 @@ QRgb covered(const QColor& color, double coverage)
 }
 
 // Rows [y0, y1) all alike: one image of up to kRowsPerImage copies of the
-// row, drawn down the area.
+// row, drawn down the area whole (Qt's fast blit; a part of an image goes
+// its general way), the last stretch as a shorter view of the same rows.
 void drawRows(QPainter& painter, const std::vector<QRgb>& row, int x, int y0, int y1)
 {
     const int rows = std::min(kRowsPerImage, y1 - y0);
@@ -38,8 +39,13 @@ void drawRows(QPainter& painter, const std::vector<QRgb>& row, int x, int y0, in
     QImage image(static_cast<int>(row.size()), rows, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < rows; ++y)
         std::memcpy(image.scanLine(y), row.data(), row.size() * sizeof(QRgb));
-    for (int y = y0; y < y1; y += rows)
-        painter.drawImage(QPoint(x, y), image, QRect(0, 0, image.width(), std::min(rows, y1 - y)));
+    int y = y0;
+    for (; y + rows <= y1; y += rows)
+        painter.drawImage(QPoint(x, y), image);
+    if (y < y1)
+        painter.drawImage(QPoint(x, y), QImage(image.constBits(), image.width(), y1 - y,
+                                               static_cast<qsizetype>(image.bytesPerLine()),
+                                               QImage::Format_ARGB32_Premultiplied));
 }
 
 }  // namespace
@@ -65,9 +71,10 @@ void TLQtPixelRects::fill(QPainter& painter, const std::vector<QRectF>& rects, c
     auto grid = [](double v) { return std::round(v * 64.0) / 64.0; };
     for (const QRectF& r : rects)
         onGrid.emplace_back(QPointF(grid(r.left()), grid(r.top())), QPointF(grid(r.right()), grid(r.bottom())));
-    // A large opaque rectangle is mostly whole pixels, which a plain fill
-    // sets fastest.
-    if (onGrid.size() == 1 && color.alpha() == 255) {
+    // A wide opaque rectangle is mostly whole pixels, which a plain fill
+    // sets fastest; in a narrow one (a line) Qt's cost per row outweighs
+    // the pixels, and one image of the few columns has the fewest rows.
+    if (onGrid.size() == 1 && color.alpha() == 255 && onGrid.front().width() > 16.0) {
         fillOpaque(painter, onGrid.front(), color, limit);
         return;
     }
