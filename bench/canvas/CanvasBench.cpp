@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -185,6 +186,12 @@ void drawWindow(benchmark::State& state, float zoom, bool timeScaleOnly)
         else if (view->gridView())
             view->gridView()->draw(surface, &dirty);
     }
+    // TAVREL_BENCH_PNG=folder keeps the last picture, to be looked at.
+    if (const char* folder = std::getenv("TAVREL_BENCH_PNG"))
+        image.save(QStringLiteral("%1/%2-%3-%4.png")
+                       .arg(QString::fromUtf8(folder), timeScaleOnly ? "timescale" : g_connected ? "connected" : "window",
+                            zoom <= 0.0f ? QStringLiteral("fit") : QString::number(zoom))
+                       .arg(g_items));
     state.counters["zoom"] = view->zoom();
     state.counters["canvas_width"] = view->frame().width;
     state.counters["canvas_height"] = view->frame().height;
