@@ -29,23 +29,30 @@ QRgb covered(const QColor& color, double coverage)
 }
 
 // Rows [y0, y1) all alike: one image of up to kRowsPerImage copies of the
-// row, drawn down the area whole (Qt's fast blit; a part of an image goes
-// its general way), the last stretch as a shorter view of the same rows.
+// row drawn down the area, the last stretch as a shorter view of the same
+// rows.
 void drawRows(QPainter& painter, const std::vector<QRgb>& row, int x, int y0, int y1)
 {
     const int rows = std::min(kRowsPerImage, y1 - y0);
     if (rows <= 0 || row.empty())
         return;
-    QImage image(static_cast<int>(row.size()), rows, QImage::Format_ARGB32_Premultiplied);
+    // The pixels stay between calls: a fresh half-megabyte image each time
+    // comes from the system as new pages, which cost more than the fill.
+    thread_local std::vector<QRgb> pixels;
+    const std::size_t width = row.size();
+    pixels.resize(width * static_cast<std::size_t>(rows));
     for (int y = 0; y < rows; ++y)
-        std::memcpy(image.scanLine(y), row.data(), row.size() * sizeof(QRgb));
+        std::memcpy(pixels.data() + width * static_cast<std::size_t>(y), row.data(), width * sizeof(QRgb));
+    auto image = [&](int height) {
+        return QImage(reinterpret_cast<const uchar*>(pixels.data()), static_cast<int>(width), height,
+                      static_cast<qsizetype>(width * sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    };
     int y = y0;
+    const QImage whole = image(rows);
     for (; y + rows <= y1; y += rows)
-        painter.drawImage(QPoint(x, y), image);
+        painter.drawImage(QPoint(x, y), whole);
     if (y < y1)
-        painter.drawImage(QPoint(x, y), QImage(image.constBits(), image.width(), y1 - y,
-                                               static_cast<qsizetype>(image.bytesPerLine()),
-                                               QImage::Format_ARGB32_Premultiplied));
+        painter.drawImage(QPoint(x, y), image(y1 - y));
 }
 
 }  // namespace
