@@ -307,30 +307,39 @@ bool isTiny(const QRectF& deviceBounds)
 // scale's nodes) costs far more as one path than one by one.
 std::vector<QPainterPath> separatePieces(const QPainterPath& path, const QTransform& transform)
 {
+    // The pieces' pixels from their points first (curves within their
+    // control points); the pieces themselves only when they keep apart.
     struct Piece {
-        QPainterPath path;
+        int first = 0;
+        int end = 0;
         QRect pixels;
     };
     std::vector<Piece> pieces;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto close = [&](int end) {
+        if (!pieces.empty()) {
+            pieces.back().end = end;
+            pieces.back().pixels = QRectF(QPointF(x0, y0), QPointF(x1, y1)).toAlignedRect();
+        }
+    };
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element& e = path.elementAt(i);
+        const QPointF d = transform.map(QPointF(e.x, e.y));
         if (e.isMoveTo() || pieces.empty()) {
-            pieces.push_back({QPainterPath(), QRect()});
-            pieces.back().path.setFillRule(path.fillRule());
-            pieces.back().path.moveTo(e);
-        } else if (e.isLineTo()) {
-            pieces.back().path.lineTo(e);
-        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-            pieces.back().path.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
-            i += 2;
-        } else {
-            return {};
+            close(i);
+            pieces.push_back({i, i, QRect()});
+            x0 = x1 = d.x();
+            y0 = y1 = d.y();
+            continue;
         }
+        x0 = std::min(x0, d.x());
+        x1 = std::max(x1, d.x());
+        y0 = std::min(y0, d.y());
+        y1 = std::max(y1, d.y());
     }
+    close(path.elementCount());
     if (pieces.size() < 2)
         return {};
-    for (Piece& piece : pieces)
-        piece.pixels = transform.map(piece.path).controlPointRect().toAlignedRect();
     std::sort(pieces.begin(), pieces.end(),
               [](const Piece& a, const Piece& b) { return a.pixels.left() < b.pixels.left(); });
     // Sweep along x: each piece against those still open at its left edge.
@@ -344,8 +353,24 @@ std::vector<QPainterPath> separatePieces(const QPainterPath& path, const QTransf
     }
     std::vector<QPainterPath> result;
     result.reserve(pieces.size());
-    for (Piece& piece : pieces)
-        result.push_back(std::move(piece.path));
+    for (const Piece& piece : pieces) {
+        QPainterPath p;
+        p.setFillRule(path.fillRule());
+        for (int i = piece.first; i < piece.end; ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                p.moveTo(e);
+            } else if (e.isLineTo()) {
+                p.lineTo(e);
+            } else if (e.isCurveTo() && i + 2 < piece.end) {
+                p.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+                i += 2;
+            } else {
+                return {};
+            }
+        }
+        result.push_back(std::move(p));
+    }
     return result;
 }
 
@@ -456,7 +481,8 @@ void TLQtSurface::strokePath(const TLPath& path)
     // which a busy machine makes wait; a translucent line it blends slowly
     // even below that.
     const int shortestRun = stroke.alpha() < 255 ? 32 : 96;
-    if (path.lineCap() == TLLineCap::Butt && m_state.mode == TLCompositionMode::SourceOver && onPixelGrid() &&
+    if (path.lineCap() == TLLineCap::Butt && m_state.mode == TLCompositionMode::SourceOver &&
+        transform.mapRect(qp.controlPointRect()).height() >= shortestRun && onPixelGrid() &&
         !(limit = TLQtPixelRects::drawableLimit(m_painter)).isEmpty() &&
         TLQtStrokeRuns::split(path.withArcsAsCurves(), path.lineWidth(), path.miterLimit(), transform, limit,
                               shortestRun, rest, runs)) {
