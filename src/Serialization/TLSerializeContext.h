@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Serialization/TLJsonDocument.h"
 #include "Serialization/TLSerializeHelpers.h"
 #include "kernel/ISerializeContext.h"
 
@@ -14,7 +15,8 @@ class TLImage;
 // The serialize context over one JSON tree, and the document file's save and
 // open. Missing members are entered as null, so a reader that walks into
 // something absent keeps going and only its reads fail; a failed read never
-// touches its target.
+// touches its target. A file is read from a compact read-only document
+// instead of the tree; reads behave the same on both.
 class TLSerializeContext : public TLSerializeHelpers, public ISerializeContext
 {
 public:
@@ -70,7 +72,10 @@ public:
     const nlohmann::json& root() const { return m_root; }
     nlohmann::json& root() { return m_root; }
     // Open scopes; readers and writers leave it as they found it.
-    int scopeDepth() const { return static_cast<int>(m_scopes.size()); }
+    int scopeDepth() const
+    {
+        return static_cast<int>(m_readingDocument ? m_nodeScopes.size() : m_scopes.size());
+    }
     // Null root, no scope open; the format version is kept.
     void reset();
 
@@ -79,6 +84,9 @@ private:
     // The member with the code's key in the current scope, inserted as null
     // when missing; null when the current scope cannot hold members.
     nlohmann::json* member(uint32_t code);
+    // The same in the read-only document, without inserting: absent members
+    // read as its shared null.
+    bool documentMember(uint32_t code, TLJsonDocument::Node& node) const;
 
     nlohmann::json m_root;
     std::vector<nlohmann::json*> m_scopes;
@@ -86,4 +94,8 @@ private:
     // Where writes go that the current scope cannot take, so the stack stays
     // balanced without touching the tree.
     nlohmann::json m_discard;
+    // Set while loadFromFile reads the model from m_document.
+    bool m_readingDocument = false;
+    TLJsonDocument m_document;
+    std::vector<TLJsonDocument::Node> m_nodeScopes;
 };

@@ -32,24 +32,30 @@ bool readEntry(const std::string& path, const std::string& entry, std::string& d
 {
     try {
         Partio::ZipFileReader reader(path);
-        std::unique_ptr<std::istream> stream = reader.Get_File(entry);
+        std::unique_ptr<Partio::ZIP_FILE_ISTREAM> stream = reader.Get_File(entry);
         if (!stream) {
             std::cerr << "ZIP: no entry \"" << entry << "\" in " << path << std::endl;
             return false;
         }
         const std::size_t cap = capFor(entry);
-        std::string result;
-        char chunk[64 * 1024];
-        while (*stream) {
-            stream->read(chunk, sizeof chunk);
-            const auto got = static_cast<std::size_t>(stream->gcount());
-            if (result.size() + got > cap) {
-                std::cerr << "ZIP: entry \"" << entry << "\" is larger than " << cap << " bytes" << std::endl;
-                return false;
-            }
-            result.append(chunk, got);
+        // The stream never gives more than its header records, so a larger
+        // record is refused before anything is inflated, and the text is
+        // read straight into a buffer of its size.
+        const std::uint64_t recorded = stream->good() ? stream->recordedSize() : 0;
+        if (recorded > cap) {
+            std::cerr << "ZIP: entry \"" << entry << "\" is larger than " << cap << " bytes" << std::endl;
+            return false;
         }
-        if (stream->bad()) {
+        std::string result(static_cast<std::size_t>(recorded), '\0');
+        std::size_t got = 0;
+        while (got < result.size() && *stream) {
+            stream->read(result.data() + got, static_cast<std::streamsize>(result.size() - got));
+            got += static_cast<std::size_t>(stream->gcount());
+        }
+        // Reading past the end lets the stream check its size and CRC-32.
+        char extra = 0;
+        stream->read(&extra, 1);
+        if (stream->bad() || got != result.size() || stream->gcount() != 0) {
             std::cerr << "ZIP: entry \"" << entry << "\" could not be read" << std::endl;
             return false;
         }
@@ -138,6 +144,25 @@ bool TLSerializeHelpers::decompressFile(const std::string& path, std::string& ou
 }
 
 bool TLSerializeHelpers::decompressFile(const std::string& path, nlohmann::json& output, const std::string& entry)
+{
+    std::string data;
+    if (!readEntry(path, entry, data)) {
+        return false;
+    }
+    try {
+        std::string error;
+        if (!TLJsonParser::parse(data, output, error)) {
+            std::cerr << "JSON: entry \"" << entry << "\" is not JSON: " << error << std::endl;
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool TLSerializeHelpers::decompressFile(const std::string& path, TLJsonDocument& output, const std::string& entry)
 {
     std::string data;
     if (!readEntry(path, entry, data)) {
