@@ -9,6 +9,7 @@
 #include <exception>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -417,7 +418,8 @@ std::size_t unescapeInPlace(std::string& text, std::size_t begin, std::size_t en
 
 // The number token text[begin, end) as the library reads it: an integer
 // that fits 64 bits stays one, anything else becomes the nearest double.
-void readNumber(const std::string& text, std::size_t begin, std::size_t end, bool integral,
+// False for a number too large for a double, which the library refuses.
+bool readNumber(const std::string& text, std::size_t begin, std::size_t end, bool integral,
                 TLJsonDocument::Kind& kind, std::uint64_t& bits)
 {
     const char* first = text.data() + begin;
@@ -437,12 +439,12 @@ void readNumber(const std::string& text, std::size_t begin, std::size_t end, boo
         if (fits && !negative) {
             kind = TLJsonDocument::Kind::Unsigned;
             bits = magnitude;
-            return;
+            return true;
         }
         if (fits && magnitude <= (std::uint64_t{1} << 63)) {
             kind = TLJsonDocument::Kind::Integer;
             bits = std::bit_cast<std::uint64_t>(static_cast<std::int64_t>(0 - magnitude));
-            return;
+            return true;
         }
     }
     double value = 0.0;
@@ -456,6 +458,7 @@ void readNumber(const std::string& text, std::size_t begin, std::size_t end, boo
     }
     kind = TLJsonDocument::Kind::Float;
     bits = std::bit_cast<std::uint64_t>(value);
+    return std::isfinite(value);
 }
 
 } // namespace
@@ -667,7 +670,9 @@ bool TLJsonParser::parse(std::string& text, TLJsonDocument& output, std::string&
             }
             Kind kind = Kind::Float;
             std::uint64_t bits = 0;
-            readNumber(text, read, end, integral, kind, bits);
+            if (!readNumber(text, read, end, integral, kind, bits)) {
+                return fail("number out of range", read);
+            }
             add(kind, bits);
             read = end;
         } else {

@@ -539,10 +539,36 @@ bool TLSerializeContext::loadFromFile(const std::string& path, TLDocument* docum
     if (document == nullptr || !decompressFile(path, m_document, "metadata")) {
         return false;
     }
+    return readDocument(document);
+}
+
+bool TLSerializeContext::readFromText(std::string text)
+{
+    reset();
+    std::string error;
+    if (!TLJsonParser::parse(text, m_document, error)) {
+        return false;
+    }
+    m_readingDocument = true;
+    return true;
+}
+
+bool TLSerializeContext::loadFromText(std::string text, TLDocument* document)
+{
+    m_formatVersion = 7;
+    if (document == nullptr || !readFromText(std::move(text))) {
+        reset();
+        return false;
+    }
+    return readDocument(document);
+}
+
+bool TLSerializeContext::readDocument(TLDocument* document)
+{
     // Only an object with members can hold a document.
     const TLJsonDocument::Node root = m_document.root();
     if (m_document.kind(root) != TLJsonDocument::Kind::Object || m_document.size(root) == 0) {
-        m_document.clear();
+        reset();
         return false;
     }
     m_readingDocument = true;

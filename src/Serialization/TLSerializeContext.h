@@ -62,6 +62,13 @@ public:
     // "metadata" or the document in it cannot be read.
     bool loadFromFile(const std::string& path, TLDocument* document);
 
+    // Reads from now until reset come from the compact read-only document
+    // of the text (as a file's are), not from the tree; false, and nothing
+    // to read, when it is not JSON.
+    bool readFromText(std::string text);
+    // The same for a text with the model in it: the document read from it.
+    bool loadFromText(std::string text, TLDocument* document);
+
     // The pasteboard line: Base64 of the compact JSON text.
     void saveToString(std::string& output);
     // Text that is not Base64 of JSON leaves the root null.
@@ -87,6 +94,8 @@ private:
     // The same in the read-only document, without inserting: absent members
     // read as its shared null.
     bool documentMember(uint32_t code, TLJsonDocument::Node& node) const;
+    // Reads the model from m_document, then drops it.
+    bool readDocument(TLDocument* document);
 
     nlohmann::json m_root;
     std::vector<nlohmann::json*> m_scopes;
