@@ -24,10 +24,14 @@ void TLBacklogDB::add(const TLBacklogItem& entry)
     // Recording a duplicate would let its undo delete the stored entry.
     if (find(entry.getItemID()))
         return;
-    send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
+    // A file's entries are no undo steps: no command is made for them.
+    if (m_pDocument && m_pDocument->isLoading())
+        m_pDocument->setModified(true);
+    else
+        send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
     TLBacklogItem stored(entry);
     stored.m_nFileOrder = stored.m_nListOrder = ++m_nNextOrder;
-    m_records.insert(stored);
+    m_records.insert(std::move(stored));
 }
 
 bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
@@ -140,7 +144,7 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
             const int count = context->arraySize();
             for (int i = 0; i < count; ++i)
             {
-                TLBacklogItem entry;
+                TLBacklogItem entry{TLBacklogItem::ForReading{}};
                 const bool read = entry.deserialize(context, i);
                 entry.setProjectID(owner);
                 add(entry);
