@@ -39,23 +39,22 @@ bool readEntry(const std::string& path, const std::string& entry, std::string& d
         }
         const std::size_t cap = capFor(entry);
         // The stream never gives more than its header records, so a larger
-        // record is refused before anything is inflated, and the text is
-        // read straight into a buffer of its size.
+        // record is refused before anything is inflated. The buffer is
+        // reserved at the recorded size but filled only as data comes, so a
+        // small entry that records a large size costs no memory.
         const std::uint64_t recorded = stream->good() ? stream->recordedSize() : 0;
         if (recorded > cap) {
             std::cerr << "ZIP: entry \"" << entry << "\" is larger than " << cap << " bytes" << std::endl;
             return false;
         }
-        std::string result(static_cast<std::size_t>(recorded), '\0');
-        std::size_t got = 0;
-        while (got < result.size() && *stream) {
-            stream->read(result.data() + got, static_cast<std::streamsize>(result.size() - got));
-            got += static_cast<std::size_t>(stream->gcount());
+        std::string result;
+        result.reserve(static_cast<std::size_t>(recorded));
+        char chunk[64 * 1024];
+        while (*stream) {
+            stream->read(chunk, sizeof chunk);
+            result.append(chunk, static_cast<std::size_t>(stream->gcount()));
         }
-        // Reading past the end lets the stream check its size and CRC-32.
-        char extra = 0;
-        stream->read(&extra, 1);
-        if (stream->bad() || got != result.size() || stream->gcount() != 0) {
+        if (stream->bad() || result.size() != recorded) {
             std::cerr << "ZIP: entry \"" << entry << "\" could not be read" << std::endl;
             return false;
         }

@@ -465,18 +465,17 @@ bool TLItemsGraph::registerItem(TLItem* item)
 {
     if (!item)
         return false;
-    return m_items.emplace(std::string_view(item->getID()), item).second;
+    return m_items.insert(item);
 }
 
 bool TLItemsGraph::unregisterItem(const std::string& id)
 {
-    return m_items.erase(std::string_view(id)) > 0;
+    return m_items.erase(id);
 }
 
 TLItem* TLItemsGraph::findItem(const std::string& id) const
 {
-    auto it = m_items.find(std::string_view(id));
-    return it == m_items.end() ? nullptr : it->second;
+    return m_items.find(id);
 }
 
 void TLItemsGraph::reserveItems(std::size_t count)

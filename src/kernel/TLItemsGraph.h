@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kernel/ISerializable.h"
+#include "kernel/TLItemRegistry.h"
 
 class ITLCompositionObserver;
 class ITLUndoCommand;
@@ -113,6 +114,6 @@ private:
     ConnectionSet m_connections;
     // Keyed by a view of the registered item's own identifier: items are
     // never destroyed while registered and keep their identifier.
-    std::unordered_map<std::string_view, TLItem*> m_items;
+    TLItemRegistry m_items;
     ITLCompositionObserver* m_pObserver;
 };
