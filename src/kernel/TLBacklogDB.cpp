@@ -21,16 +21,24 @@ void TLBacklogDB::send(ITLUndoCommand* command)
 
 void TLBacklogDB::add(const TLBacklogItem& entry)
 {
+    TLBacklogItem stored(entry);
+    stored.m_nFileOrder = stored.m_nListOrder = m_nNextOrder + 1;
+    // A file's entries are no undo steps: no command is made for them, and
+    // the unique index alone refuses a duplicate.
+    if (m_pDocument && m_pDocument->isLoading())
+    {
+        if (m_records.insert(std::move(stored)).second)
+        {
+            ++m_nNextOrder;
+            m_pDocument->setModified(true);
+        }
+        return;
+    }
     // Recording a duplicate would let its undo delete the stored entry.
     if (find(entry.getItemID()))
         return;
-    // A file's entries are no undo steps: no command is made for them.
-    if (m_pDocument && m_pDocument->isLoading())
-        m_pDocument->setModified(true);
-    else
-        send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
-    TLBacklogItem stored(entry);
-    stored.m_nFileOrder = stored.m_nListOrder = ++m_nNextOrder;
+    send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
+    ++m_nNextOrder;
     m_records.insert(std::move(stored));
 }
 
