@@ -24,6 +24,9 @@ public:
     virtual ITouchable* operatingObject() const = 0;
     virtual void setOperatingObject(ITouchable* object) = 0;
     virtual bool isConnectingMode() const = 0;
+    // The control that the left button holds in the gesture under way (the
+    // resize handle being dragged), or none.
+    virtual const ITouchable* heldControl() const { return nullptr; }
     // Leaves connecting mode and empties the dependency builder's picks.
     virtual void cancelOperation() = 0;
     // Enters connecting mode with nothing picked (the add-dependency command).

@@ -57,6 +57,8 @@ public:
 protected:
     // Stores a frame without calling onFrameChanged().
     void storeFrame(const TLRect& r) { m_frame = r; }
+    // For a parent that goes away while the element outlives it.
+    void clearParent() { m_parent = nullptr; }
 
 private:
     TLCoordinatesAdapter* m_parent = nullptr;

@@ -3,6 +3,8 @@
 #include "canvas/TLCanvasMetrics.h"
 #include "canvas/TLCoordinatesAdapter.h"
 
+class UITLDrawableDocumentView;
+
 // The root of the drawn tree: the canvas view. Its local space is the
 // document's (unzoomed, x = 0 at the document start, one day
 // ItemPeriodWidth wide), its parent and global space the view's:
@@ -39,6 +41,11 @@ public:
     void setFrameRect(const TLRect& r) override;
     TLCoordinatesAdapter* parent() const override { return nullptr; }
     void setParent(TLCoordinatesAdapter*) override {}
+
+    // The canvas this root is, if it is one: asked by every bar for every
+    // frame, so a virtual call rather than a cast.
+    virtual UITLDrawableDocumentView* drawableDocumentView() { return nullptr; }
+    virtual const UITLDrawableDocumentView* drawableDocumentView() const { return nullptr; }
 
     // Marks a rectangle of the view for redrawing.
     virtual void redrawRect(const TLRect& r) = 0;

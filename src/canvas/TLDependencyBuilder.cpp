@@ -37,6 +37,7 @@ void TLDependencyBuilder::appendConnector(const std::shared_ptr<UITLDependencyVi
     const auto from = connector->fromItem();
     const auto to = connector->toItem();
     m_connectors.push_back(connector);
+    ++m_generation;
     m_byID.emplace(connector->getID(), connector.get());
     m_outgoing[from.get()].push_back(connector.get());
     m_incoming[to.get()].push_back(connector.get());
@@ -189,6 +190,7 @@ void TLDependencyBuilder::removeConnector(UITLDependencyView* connector)
     if (byID != m_byID.end() && byID->second == connector)
         m_byID.erase(byID);
     m_connectors.erase(it);
+    ++m_generation;
 }
 
 UITLDependencyView* TLDependencyBuilder::dependencyWithID(const std::string& identifier) const

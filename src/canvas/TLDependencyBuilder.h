@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,8 @@ public:
     std::vector<UITLDependencyView*> incomingConnectionsFor(const UITLItemView* itemView) const;
     std::vector<UITLDependencyView*> outgoingConnectionsFor(const UITLItemView* itemView) const;
     const Connectors& connectors() const { return m_connectors; }
+    // Changes whenever a connector joins or leaves the list.
+    uint64_t generation() const { return m_generation; }
 
 private:
     void appendConnector(const std::shared_ptr<UITLDependencyView>& connector);
@@ -55,6 +58,7 @@ private:
     std::vector<std::shared_ptr<UITLItemView>> m_items;
     UITLDrawableDocumentView* m_documentView;
     Connectors m_connectors;
+    uint64_t m_generation = 0;
     // Indices over m_connectors, each list in creation order.
     std::unordered_map<std::string, UITLDependencyView*> m_byID;
     std::unordered_map<const UITLItemView*, std::vector<UITLDependencyView*>> m_incoming;

@@ -83,6 +83,11 @@ void TLDnDController::setHandlingOperation(TLDnDOperation operation)
             notifications->post(kNotificationSuperOperationChanged);
 }
 
+const ITouchable* TLDnDController::heldControl() const
+{
+    return m_leftButtonDown && _handlingOperation == TLDnDOperation::ResizingItem ? _operatingControl.get() : nullptr;
+}
+
 void TLDnDController::cleanOperation()
 {
     setHandlingOperation(TLDnDOperation::None);
@@ -192,6 +197,7 @@ void TLDnDController::mouseDown(const TLMouseEvent& event)
     closeEditField();
     m_itemShouldBePlacedAtSpecifiedPoint = false;
     m_pressSetDragOrigin = false;
+    m_leftButtonDown = true;
     const TLPoint p = event.location;
     ITouchable* hit = hitAt(p, true);
     _operatingObjectBeforeMove = __operatingObject;
@@ -385,6 +391,15 @@ void TLDnDController::mouseUp(const TLMouseEvent& event)
         tryAddNewProject(&m_originPoint);
         break;
     }
+    // A narrow bar shows the handles it was resized by only while they are
+    // held.
+    if (heldControl())
+        if (ITouchable* bar = operatingObject())
+            bar->redraw();
+    m_leftButtonDown = false;
+    // The gesture may have moved the last bar off a line. Inside the
+    // gesture's transaction, so that re-laying the rows cancels nothing.
+    m_documentView->removeEmptyLines();
     // Dropping the guard commits the press's title commit, every change
     // of the drag and the release's own.
     m_undoProxy.reset();
@@ -470,9 +485,14 @@ void TLDnDController::moveItem(const TLMouseEvent& event)
         if (!candidate->Parent2Global(candidate->frameRect()).containsPoint(p))
             continue;
         if (candidate.get() != line) {
+            // Refused there, the bar may stay where it is: then nothing
+            // needs drawing again.
             row->applyLine(candidate.get(), shared(bar));
-            line->redraw();
-            candidate->redraw();
+            if (UITLItemsLine* now = lineOf(bar); now != line) {
+                line->redraw();
+                if (now)
+                    now->redraw();
+            }
         }
         break;
     }

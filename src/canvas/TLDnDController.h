@@ -76,6 +76,7 @@ public:
 
     // State, for the canvas's neighbours and for tests.
     ITouchable* operatingControl() const { return _operatingControl.get(); }
+    const ITouchable* heldControl() const override;
     TLPoint originPoint() const { return m_originPoint; }
     TLRect draggableOrigin() const { return m_draggableOrigin; }
     TLRect dirtyConnectionRect() const { return m_dirtyConnectionRect; }
@@ -104,4 +105,6 @@ private:
     // Only a press that took the drag origin lets the drags move or
     // resize; a press that kept the old state must not move an old bar.
     bool m_pressSetDragOrigin = false;
+    // From a left press to the end of its release.
+    bool m_leftButtonDown = false;
 };

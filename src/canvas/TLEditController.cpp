@@ -1,5 +1,8 @@
 #include "canvas/TLEditController.h"
 
+#include <algorithm>
+
+#include "canvas/ITLDocumentViewHost.h"
 #include "canvas/ITouchable.h"
 #include "canvas/UITLDrawableDocumentView.h"
 #include "canvas/UITLItemView.h"
@@ -17,6 +20,23 @@
 
 namespace {
 const TLFont kTitleFont("HelveticaNeue-Bold", 14.0);
+
+// A field standing out of what the canvas shows hides what is typed, and
+// a scroll view may follow the keyboard focus out there: the field keeps
+// to the shown part of the title, or of the bar when the title is out of
+// sight.
+TLRect keptInView(const TLRect& title, const TLRect& bar, const TLRect& shown)
+{
+    if (shown.width <= 0.0)
+        return title;
+    for (const TLRect& r : {title, bar}) {
+        const double left = std::max(r.x, shown.x);
+        const double right = std::min(r.maxX(), shown.maxX());
+        if (right - left >= 1.0)
+            return TLRect(left, title.y, right - left, title.height);
+    }
+    return title;
+}
 }
 
 TLEditController::TLEditController(UITLDrawableDocumentView* documentView) : m_documentView(documentView) {}
@@ -65,7 +85,11 @@ void TLEditController::editItemTitle(UITLItemView* itemView)
         return;
     const TLFont font = itemView->titleFont().name().empty() ? kTitleFont : itemView->titleFont();
     const std::u16string title = TLTextHelpers::stringWithstring(item->getTitle());
-    auto field = openField(itemView->rectForTitle(title, font));
+    const ITLDocumentViewHost* host = m_documentView ? m_documentView->host() : nullptr;
+    TLRect frame = itemView->rectForTitle(title, font);
+    if (host)
+        frame = keptInView(frame, itemView->Parent2Global(itemView->frameRect()), host->visibleRect());
+    auto field = openField(frame);
     if (!field)
         return;
     field->setDrawsBackground(true);

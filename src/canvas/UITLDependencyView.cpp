@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/ITLDocumentViewHost.h"
 #include "canvas/TLDrawingHelpers.h"
 #include "canvas/UITLDependencyDestroyDot.h"
 #include "canvas/UITLDrawableDocumentView.h"
@@ -12,6 +13,8 @@
 
 namespace {
 constexpr double kDotSize = TLRedrawInsets::connectorDotSize;
+static_assert(UITLDependencyView::kReachPad >= std::max(UITLDependencyView::kHoverWidth, kDotSize) / 2.0 +
+                                                  UITLDependencyView::kEndInset + 5.0);
 constexpr double kArrowLength = kDotSize / 1.5;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -155,6 +158,11 @@ TLRect UITLDependencyView::hoverBounds() const
     TLPoint t;
     if (!reparefromPoint(f, t))
         return {};
+    return hoverBoundsBetween(f, t);
+}
+
+TLRect UITLDependencyView::hoverBoundsBetween(TLPoint f, TLPoint t)
+{
     // Every shape stays between the loop-back's 12.5 points either side of
     // the start and the end's 12.5 into the destination, and between the
     // two heights; half the band, the dot and the arrowhead add the reach.
@@ -165,17 +173,16 @@ TLRect UITLDependencyView::hoverBounds() const
     return TLRect(left, std::min(f.y, t.y), right - left, std::fabs(t.y - f.y)).insetBy(-reach, -reach);
 }
 
-TLRect UITLDependencyView::reachBounds(const TLRect* within) const
+bool UITLDependencyView::readSpan() const
 {
-    // Asked of every connector at every drawing: no shared references or
+    // Asked of connectors at drawing and redraw: no shared references or
     // casts, only whether the bars still live.
     if (!m_view || m_fromItem.expired() || m_toItem.expired())
-        return {};
+        return false;
     const TLCoordinatesAdapter* sourceLine = m_from->parent();
     const TLCoordinatesAdapter* destinationLine = m_to->parent();
     if (!sourceLine || !destinationLine)
-        return {};
-    const double pad = std::max(kHoverWidth / 2.0, kDotSize / 2.0) + kEndInset + 5.0;
+        return false;
     // Lines move only with the layout, which counts its changes.
     const uint64_t generation = m_view->layoutGeneration();
     if (generation != m_spanGeneration || sourceLine != m_spanLines[0] || destinationLine != m_spanLines[1]) {
@@ -187,6 +194,14 @@ TLRect UITLDependencyView::reachBounds(const TLRect* within) const
         m_spanLines[1] = destinationLine;
         m_spanGeneration = generation;
     }
+    return true;
+}
+
+TLRect UITLDependencyView::reachBounds(const TLRect* within) const
+{
+    if (!readSpan())
+        return {};
+    const double pad = kReachPad;
     const double top = m_spanTop - pad;
     const double bottom = m_spanBottom + pad;
     // Most connectors miss the area on height alone; the dates are read
@@ -279,6 +294,29 @@ void UITLDependencyView::redraw()
     if (!view)
         return;
     const TLSize inset = TLRedrawInsets::insetFor(TLRedrawKind::Connector);
+    // Whatever it marks lies between its bars' lines, give or take the pad:
+    // a connector far above or below the window marks nothing there.
+    if (const ITLDocumentViewHost* host = view->host(); host && readSpan()) {
+        const TLRect shown = host->visibleRect();
+        if (m_spanBottom + kReachPad < shown.y || m_spanTop - kReachPad > shown.maxY())
+            return;
+    }
+    const auto source = fromItem();
+    const auto destination = toItem();
+    if (source && destination) {
+        // The frame and the hover area from one reading of each bar: a push
+        // down a chain redraws every connector of every bar it moves.
+        const TLRect s = barInView(*source);
+        const TLRect d = barInView(*destination);
+        TLRect frame = normalizeRectBetween(TLPoint(s.x + s.width - kEndInset, s.y + s.height / 2.0),
+                                            TLPoint(d.x + kEndInset, d.y + d.height / 2.0));
+        if (frame.height == 0.0)
+            frame = TLRect(frame.x, frame.y - kEndInset, frame.width, 2.0 * kEndInset);
+        const TLRect area = Parent2Global(Global2Parent(frame)).insetBy(-inset.width, -inset.height);
+        view->redrawRect(area.unionWith(hoverBoundsBetween(TLPoint(s.x + s.width, s.y + s.height / 2.0),
+                                                           TLPoint(d.x, d.y + d.height / 2.0))));
+        return;
+    }
     TLRect area = globalFrame().insetBy(-inset.width, -inset.height);
     // A loop back runs right of the source end, beyond the frame; the area
     // must cover every pixel the connector paints.

@@ -25,6 +25,9 @@ public:
     static constexpr double kEndInset = 12.5;
     static constexpr double kHoverWidth = 10.0;
     static constexpr double kLineWidth = 2.0;
+    // How far above and below its two bars' lines a connector can paint:
+    // half the hover band or the dot, the loop-back's inset and a margin.
+    static constexpr double kReachPad = (kHoverWidth / 2.0 > 4.5 ? kHoverWidth / 2.0 : 4.5) + kEndInset + 5.0;
 
     UITLDependencyView(TLCoordinatesAdapter* parent, const std::shared_ptr<UITLItemView>& fromItem,
                        const std::shared_ptr<UITLItemView>& toItem);
@@ -64,6 +67,10 @@ public:
     ITouchable* findTouchableServiceAtPoint(TLPoint point) override;
 
 private:
+    static TLRect hoverBoundsBetween(TLPoint from, TLPoint to);
+    // Brings the lines' vertical extent up to date; false when a bar or its
+    // line is gone.
+    bool readSpan() const;
     bool bandContains(TLPoint point) const;
     // A quick area that holds hoverBounds(), from the dates and the lines
     // alone: drawing and hover ask it of every connector. Empty when it

@@ -206,6 +206,11 @@ const ITouchable* UITLDocumentView::activeObject() const
     return _dndController ? _dndController->operatingObject() : nullptr;
 }
 
+const ITouchable* UITLDocumentView::heldControl() const
+{
+    return _dndController ? _dndController->heldControl() : nullptr;
+}
+
 ITouchable* UITLDocumentView::findTouchableServiceAtPoint(TLPoint point)
 {
     for (const auto& connector : dependencyBuilder().connectors())
@@ -309,8 +314,12 @@ void UITLDocumentView::doDeleteItem(UITLItemView* itemView)
             owner->removeChild(item);
     redrawRect(area.insetBy(-5.0, -2.0));
     keep->redraw();
-    if (UITLItemsLine* line = lineOf(keep.get()))
+    if (UITLItemsLine* line = lineOf(keep.get())) {
+        UITLProjectView* row = rowOfLine(line);
         line->removeItem(keep.get());
+        if (row)
+            row->removeEmptyLines();
+    }
 }
 
 void UITLDocumentView::onDeleteProject(UITLProjectView* projectView)
@@ -408,8 +417,18 @@ void UITLDocumentView::redrawConnectionsFor(const UITLItemView* itemView)
 
 // Dependants
 
+void UITLDocumentView::removeEmptyLines()
+{
+    // A copy: rows that lose lines move the others, never remove one.
+    const auto rows = projectViews();
+    for (const auto& row : rows)
+        row->removeEmptyLines();
+}
+
 void UITLDocumentView::itemDidMoved(UITLItemView* itemView)
 {
+    if (m_repacking)
+        return;
     const auto shared = itemView ? itemView->weak_from_this() : std::weak_ptr<UITLItemView>();
     if (shared.expired())
         return;
@@ -585,7 +604,8 @@ void UITLDocumentView::drawRect(IDrawingSurface& surface, const TLRect& dirty)
         if (dirty.intersects(reach.insetBy(-30.0, -20.0)))
             row->drawServiceLayer(surface);
     }
-    for (const auto& connector : builder.connectors())
+    // A delete dot sits on its connector, within the reach the index keeps.
+    for (UITLDependencyView* connector : connectorsNear(dirty))
         if (connector->destroyConnectionVisible())
             connector->drawServiceLayer(surface);
     surface.restoreState();
@@ -705,9 +725,12 @@ void UITLDocumentView::afterUndoOrRedo(ITLUndoCommand* command, bool undone)
     case TLUndoCommandKind_Item:
         // The bar's dates changed under it: the drawing's indices by date
         // must not keep its old place, and the old place needs repainting.
-        if (dynamic_cast<TLItem*>(command->getTarget())) {
+        if (auto* item = dynamic_cast<TLItem*>(command->getTarget())) {
             invalidateFootnotes();
             redraw();
+            const uint32_t property = command->getProperty();
+            if (property == ISerializable::StartDate || property == ISerializable::FinishDate)
+                repackRowOf(item);
         }
         break;
     case TLUndoCommandKind_Document:
@@ -816,6 +839,21 @@ void UITLDocumentView::documentDatesChangedHandler()
         updateDocumentSize();
 }
 
+void UITLDocumentView::repackRowOf(TLItem* item)
+{
+    // The edit may have left the bar on a line where its restored days
+    // meet another bar's; the lines it took are not in the history, so the
+    // row is laid out as it would be made from the restored dates.
+    const auto bar = _itemsCache().cacheItemFind(item->getID());
+    UITLProjectView* row = bar ? rowOfLine(lineOf(bar.get())) : nullptr;
+    if (!row)
+        return;
+    const bool repacking = m_repacking;
+    m_repacking = true;
+    row->packLinesAfresh();
+    m_repacking = repacking;
+}
+
 void UITLDocumentView::detachBar(TLItem* item)
 {
     const auto bar = _itemsCache().cacheItemFind(item->getID());
@@ -823,8 +861,12 @@ void UITLDocumentView::detachBar(TLItem* item)
         return;
     _itemsCache().cacheItemRemove(item->getID());
     bar->redraw();
-    if (UITLItemsLine* line = lineOf(bar.get()))
+    UITLItemsLine* line = lineOf(bar.get());
+    UITLProjectView* row = rowOfLine(line);
+    if (line)
         line->removeItem(bar.get());
+    if (row)
+        row->removeEmptyLines();
     if (_dndController && _dndController->operatingObject() == static_cast<ITouchable*>(bar.get()))
         _dndController->setOperatingObject(nullptr);
     __undoObjectsCache[item->getID()] = CachedView{bar, nullptr};

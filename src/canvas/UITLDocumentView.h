@@ -76,6 +76,7 @@ public:
     TLPoint currentMouseLocation() const;
 
     const ITouchable* activeObject() const override;
+    const ITouchable* heldControl() const override;
     TLTouchableType type() const override { return TLTouchableType::Canvas; }
     ITouchable* findTouchableAtPoint(TLPoint point) override;
     ITouchable* findTouchableServiceAtPoint(TLPoint point) override;
@@ -93,6 +94,9 @@ public:
     void redrawConnectionsFor(const UITLItemView* itemView);
 
     void itemDidMoved(UITLItemView* itemView) override;
+    // Drops the lines that edits left without bars, in every row. Run once
+    // an edit is over: lines may go, so nobody may hold one across it.
+    void removeEmptyLines();
     // Whether the bar may start on the date; when not, the earliest
     // allowed start goes to minAllowed.
     bool canMoveItemToDate(const UITLItemView* itemView, int64_t date, int64_t* minAllowed) const;
@@ -132,6 +136,7 @@ private:
     UITLProjectView* rowOfItem(const TLItem* item) const;
     void pushSuccessorsOf(UITLItemView* itemView);
     void detachBar(TLItem* item);
+    void repackRowOf(TLItem* item);
     UITLItemView* reattachBar(TLItem* item);
     void attachBar(UITLProjectView* row, const std::shared_ptr<UITLItemView>& bar);
     void detachRow(TLProject* project);
@@ -161,6 +166,8 @@ private:
     // exhaust the stack; re-entrant requests join the list.
     std::vector<std::weak_ptr<UITLItemView>> m_pushQueue;
     bool m_pushing = false;
+    // Re-packing after undo moves bars, not dates: nothing is pushed.
+    bool m_repacking = false;
     IScheduler::TaskId m_pendingScroll = 0;
     TLObserverToken m_superOperationObserver;
     TLLifetime m_lifetime;

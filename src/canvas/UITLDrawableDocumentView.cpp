@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "canvas/ITLDocumentViewHost.h"
 #include "canvas/ITLPictureRenderer.h"
@@ -54,12 +55,12 @@ UITLDrawableDocumentView::~UITLDrawableDocumentView()
 
 UITLDrawableDocumentView* UITLDrawableDocumentView::from(TLCanvasRootAdapter* root)
 {
-    return dynamic_cast<UITLDrawableDocumentView*>(root);
+    return root ? root->drawableDocumentView() : nullptr;
 }
 
 const UITLDrawableDocumentView* UITLDrawableDocumentView::from(const TLCanvasRootAdapter* root)
 {
-    return dynamic_cast<const UITLDrawableDocumentView*>(root);
+    return root ? root->drawableDocumentView() : nullptr;
 }
 
 std::string UITLDrawableDocumentView::localizedString(const std::string& key) const
@@ -224,14 +225,31 @@ void UITLDrawableDocumentView::repositionAllProjects()
         return;
     const TLCanvasMetrics& m = metrics();
     const float width = widthOfProjects();
+    const double oldHeight = boundsRect().height;
     double y = m.gridPeriodHeight;
+    // Rows above the first one that moves or changes its size look as they
+    // did: only from there down needs drawing again.
+    double changedFrom = -1.0;
     for (const auto& row : m_projectViews) {
         y += m.projectVMargin;
-        row->setFrameRect(TLRect(0.0, y, width, m.heightForLines(row->linesNumber())));
+        const TLRect frame(0.0, y, width, m.heightForLines(row->linesNumber()));
+        const TLRect before = row->frameRect();
+        if (changedFrom < 0.0 && before != frame)
+            changedFrom = std::min(before.y, frame.y);
+        row->setFrameRect(frame);
         y += row->frameRect().height;
     }
     updateDocumentSize();
-    redraw();
+    if (changedFrom < 0.0) {
+        redraw();
+        return;
+    }
+    // In view coordinates, with the bars' badges that reach above their
+    // row; a canvas grown shorter still shows what lay below its new end.
+    const TLRect bounds = boundsRect();
+    const double top = std::max(0.0, Local2GlobalP(TLPoint(0.0, changedFrom)).y - 20.0);
+    const double bottom = std::max(bounds.height, oldHeight);
+    redrawRect(TLRect(bounds.x, top, bounds.width, bottom - top));
 }
 
 void UITLDrawableDocumentView::pushProjectView(const std::shared_ptr<UITLProjectView>& projectView)
@@ -292,7 +310,9 @@ std::unique_ptr<TLImage> UITLDrawableDocumentView::generatePreview()
 
 void UITLDrawableDocumentView::redrawRect(const TLRect& rect)
 {
-    if (m_host)
+    // What the window does not show is drawn when it comes into view; a
+    // push down a long chain marks bars all over the plan.
+    if (m_host && rect.intersects(m_host->visibleRect()))
         m_host->setNeedsDisplay(rect);
 }
 
@@ -314,6 +334,85 @@ void UITLDrawableDocumentView::rebuildBarsByLength()
     std::sort(m_barsByLength.begin(), m_barsByLength.end(), [](const BarByLength& a, const BarByLength& b) {
         return a.length != b.length ? a.length < b.length : a.drawOrder < b.drawOrder;
     });
+    ++m_barsEpoch;
+    indexBarsByLength(0, m_barsByLength.size());
+}
+
+void UITLDrawableDocumentView::indexBarsByLength(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        m_barsByLength[i].bar->setLengthEntry(m_barsEpoch, i);
+}
+
+bool UITLDrawableDocumentView::refreshBarsByLength()
+{
+    if (m_barsByLength.empty())
+        return false;
+    m_lengthChanged.clear();
+    std::size_t seen = 0;
+    uint32_t order = 0;
+    for (const auto& row : m_projectViews)
+        for (const auto& line : row->lines())
+            for (const auto& barRef : line->itemViews()) {
+                const UITLItemView* bar = barRef.get();
+                const TLItem* item = bar->kernelItem();
+                if (!item)
+                    continue;
+                // A bar new to the list, or one whose place belongs to an
+                // older list, cannot be looked up.
+                const std::size_t index = bar->lengthEntry();
+                if (bar->lengthListEpoch() != m_barsEpoch || index >= m_barsByLength.size())
+                    return false;
+                BarByLength& entry = m_barsByLength[index];
+                if (entry.bar != bar)
+                    return false;
+                entry.drawOrder = order++;
+                entry.sequence = bar->footnoteSequence();
+                entry.registered = bar->footnoteFlag() && m_itemsCache->hasFootnoteSequence(entry.sequence);
+                const int64_t length = item->getFinishDate() - item->getStartDate();
+                if (length != entry.length) {
+                    entry.length = length;
+                    m_lengthChanged.push_back(bar);
+                }
+                ++seen;
+            }
+    // A bar gone from the lines leaves its entry behind.
+    if (seen != m_barsByLength.size())
+        return false;
+    if (m_lengthChanged.empty())
+        return true;
+    const auto byLength = [](const BarByLength& a, const BarByLength& b) { return a.length < b.length; };
+    if (m_lengthChanged.size() > 32) {
+        std::sort(m_barsByLength.begin(), m_barsByLength.end(), byLength);
+        indexBarsByLength(0, m_barsByLength.size());
+        return true;
+    }
+    // Each changed entry slides to its new place; the entries it passes
+    // shift by one. Two changed entries side by side can stop each other
+    // short, which the check afterwards mends.
+    for (const UITLItemView* bar : m_lengthChanged) {
+        const std::size_t index = bar->lengthEntry();
+        std::size_t at = index;
+        while (at > 0 && m_barsByLength[at - 1].length > m_barsByLength[index].length)
+            --at;
+        while (at + 1 < m_barsByLength.size() && m_barsByLength[at + 1].length < m_barsByLength[index].length)
+            ++at;
+        const auto first = m_barsByLength.begin();
+        if (at < index) {
+            std::rotate(first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(index),
+                        first + static_cast<std::ptrdiff_t>(index + 1));
+            indexBarsByLength(at, index + 1);
+        } else if (at > index) {
+            std::rotate(first + static_cast<std::ptrdiff_t>(index), first + static_cast<std::ptrdiff_t>(index + 1),
+                        first + static_cast<std::ptrdiff_t>(at + 1));
+            indexBarsByLength(index, at + 1);
+        }
+    }
+    if (!std::is_sorted(m_barsByLength.begin(), m_barsByLength.end(), byLength)) {
+        std::sort(m_barsByLength.begin(), m_barsByLength.end(), byLength);
+        indexBarsByLength(0, m_barsByLength.size());
+    }
+    return true;
 }
 
 std::size_t UITLDrawableDocumentView::footnotePrefixLength() const
@@ -364,7 +463,8 @@ void UITLDrawableDocumentView::updateFootnoteBookkeeping()
 {
     if (m_barsStale) {
         m_barsStale = false;
-        rebuildBarsByLength();
+        if (!refreshBarsByLength())
+            rebuildBarsByLength();
         m_footnotePrefix = footnotePrefixLength();
         m_settledZoom = static_cast<float>(zoom());
         settleFootnotes(0, m_barsByLength.size());
@@ -400,12 +500,71 @@ void UITLDrawableDocumentView::drawRect(IDrawingSurface& surface, const TLRect& 
     const double bottom = dirty.y + dirty.height + 20.0;
     for (auto it = first; it != m_projectViews.end() && (*it)->globalFrame().y <= bottom; ++it)
         (*it)->draw(surface);
-    for (const auto& connector : m_dependencyBuilder->connectors())
+    for (UITLDependencyView* connector : connectorsNear(dirty))
         connector->draw(surface);
     if (m_gridView)
         m_gridView->drawTodayLine(surface, now());
     surface.restoreState();
     m_drawing = false;
+}
+
+void UITLDrawableDocumentView::indexConnectorRows()
+{
+    std::unordered_map<const TLCoordinatesAdapter*, uint32_t> positions;
+    m_indexedRows.clear();
+    for (const auto& row : m_projectViews) {
+        positions.emplace(row.get(), static_cast<uint32_t>(m_indexedRows.size()));
+        m_indexedRows.push_back(row.get());
+    }
+    // A bar off every listed row (or gone) could be anywhere.
+    const auto rowOf = [&](const UITLItemView* bar, uint32_t unknown) {
+        const TLCoordinatesAdapter* line = bar ? bar->parent() : nullptr;
+        const auto it = positions.find(line ? line->parent() : nullptr);
+        return it == positions.end() ? unknown : it->second;
+    };
+    m_connectorRows.clear();
+    for (const auto& connector : m_dependencyBuilder->connectors()) {
+        const auto from = connector->fromItem();
+        const auto to = connector->toItem();
+        const uint32_t a = rowOf(from.get(), UINT32_MAX);
+        const uint32_t b = rowOf(to.get(), UINT32_MAX);
+        ConnectorRows entry{std::min(a, b), std::max(a, b), connector.get()};
+        if (a == UINT32_MAX || b == UINT32_MAX)
+            entry = ConnectorRows{0, UINT32_MAX, connector.get()};
+        m_connectorRows.push_back(entry);
+    }
+    m_indexedConnectors = m_dependencyBuilder->generation();
+    m_connectorRowsStale = false;
+}
+
+const std::vector<UITLDependencyView*>& UITLDrawableDocumentView::connectorsNear(const TLRect& area)
+{
+    bool sameRows = m_indexedRows.size() == m_projectViews.size();
+    for (std::size_t i = 0; sameRows && i < m_projectViews.size(); ++i)
+        sameRows = m_indexedRows[i] == m_projectViews[i].get();
+    if (!sameRows || m_connectorRowsStale || m_indexedConnectors != m_dependencyBuilder->generation())
+        indexConnectorRows();
+    // A connector paints between its bars' lines, give or take the pad, so
+    // it can reach the area only when the last row it joins ends below the
+    // area's top and the first begins above its bottom. Rows lie one below
+    // the other, so both are searches.
+    const double pad = UITLDependencyView::kReachPad;
+    const auto ends = [](const auto& row) { return row->globalFrame(); };
+    const auto firstBelowTop =
+        std::partition_point(m_projectViews.begin(), m_projectViews.end(),
+                             [&](const auto& row) { return ends(row).maxY() + pad < area.y; }) -
+        m_projectViews.begin();
+    const auto firstBelowBottom =
+        std::partition_point(m_projectViews.begin(), m_projectViews.end(),
+                             [&](const auto& row) { return ends(row).y - pad <= area.maxY(); }) -
+        m_projectViews.begin();
+    const auto low = static_cast<uint32_t>(firstBelowTop);
+    const auto high = static_cast<uint32_t>(firstBelowBottom);
+    m_nearConnectors.clear();
+    for (const ConnectorRows& entry : m_connectorRows)
+        if (entry.last >= low && entry.first < high)
+            m_nearConnectors.push_back(entry.connector);
+    return m_nearConnectors;
 }
 
 void UITLDrawableDocumentView::applyPlatformFrameSize(const TLSize& size)

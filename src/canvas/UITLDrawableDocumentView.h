@@ -18,6 +18,7 @@ class TLDependencyBuilder;
 class TLDocument;
 class TLImage;
 class TLStyle;
+class UITLDependencyView;
 class UITLGridView;
 class UITLItemView;
 class UITLProjectView;
@@ -45,6 +46,9 @@ public:
     static UITLDrawableDocumentView* from(TLCanvasRootAdapter* root);
     static const UITLDrawableDocumentView* from(const TLCanvasRootAdapter* root);
 
+    UITLDrawableDocumentView* drawableDocumentView() override { return this; }
+    const UITLDrawableDocumentView* drawableDocumentView() const override { return this; }
+
     const TLPlatformServices& services() const { return m_services; }
     void setHost(ITLDocumentViewHost* host) { m_host = host; }
     ITLDocumentViewHost* host() const { return m_host; }
@@ -61,6 +65,8 @@ public:
 
     // The element being edited; only the editing canvas has one.
     virtual const ITouchable* activeObject() const { return nullptr; }
+    // The control a gesture holds (a resize handle being dragged), or none.
+    virtual const ITouchable* heldControl() const { return nullptr; }
     // Esc from the container; canvases that run operations stop them.
     virtual void cancelOperation() {}
 
@@ -122,6 +128,13 @@ public:
     // order, when something may have changed them.
     void updateFootnoteBookkeeping();
 
+    // The connectors that may paint into the area (view coordinates), in
+    // drawing order: those whose rows reach it, found without visiting the
+    // others.
+    const std::vector<UITLDependencyView*>& connectorsNear(const TLRect& area);
+    // A bar went to a line of another row, so its connectors join other rows.
+    void connectorRowsChanged() { m_connectorRowsStale = true; }
+
     // The view's frame in its superview; its bounds start at (0, 0).
     TLRect frame() const { return m_frame; }
     virtual void setFrameSize(const TLSize& size);
@@ -178,12 +191,39 @@ private:
         bool registered;
     };
     void rebuildBarsByLength();
+    // Brings the list up to date without making it again when it still
+    // holds exactly the bars on the lines: drawing orders are read afresh
+    // and only bars whose length changed move. False when it must be made
+    // again.
+    bool refreshBarsByLength();
+    void indexBarsByLength(std::size_t from, std::size_t to);
     std::size_t footnotePrefixLength() const;
     void settleFootnotes(std::size_t from, std::size_t to);
+    // Sorted by length; among bars of one length the order does not matter,
+    // since they are footnotes together or not at all.
     std::vector<BarByLength> m_barsByLength;
+    // Counts the makings of m_barsByLength, so that a bar can tell whether
+    // the place it remembers in it is current.
+    uint64_t m_barsEpoch = 0;
+    std::vector<const UITLItemView*> m_lengthChanged;
     std::vector<uint64_t> m_removedFootnotes;
     std::size_t m_footnotePrefix = 0;
     bool m_barsStale = true;
     float m_settledZoom = 0.0f;
     uint64_t m_layoutGeneration = 0;
+
+    // Each connector by the first and last row (positions in the row list)
+    // it joins: rows move with every line added above them, their order
+    // and a connector's rows seldom change.
+    struct ConnectorRows {
+        uint32_t first;
+        uint32_t last;
+        UITLDependencyView* connector;
+    };
+    void indexConnectorRows();
+    std::vector<ConnectorRows> m_connectorRows;
+    std::vector<const UITLProjectView*> m_indexedRows;
+    uint64_t m_indexedConnectors = ~uint64_t{0};
+    bool m_connectorRowsStale = true;
+    std::vector<UITLDependencyView*> m_nearConnectors;
 };

@@ -33,7 +33,11 @@ UITLItemView::UITLItemView(TLCoordinatesAdapter* /*parent*/, TLItem* item)
 {
 }
 
-UITLItemView::~UITLItemView() = default;
+UITLItemView::~UITLItemView()
+{
+    if (auto* line = dynamic_cast<UITLItemsLine*>(parent()))
+        line->unlinkBar(this);
+}
 
 int64_t UITLItemView::startDate() const
 {
@@ -90,7 +94,12 @@ TLProject* UITLItemView::project() const
 
 int32_t UITLItemView::offsetFromDocStartInDays() const
 {
-    const UITLDrawableDocumentView* view = canvas();
+    return offsetFromDocStartInDays(documentView());
+}
+
+int32_t UITLItemView::offsetFromDocStartInDays(const TLCanvasRootAdapter* root) const
+{
+    const UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(root);
     const TLDocument* document = view ? view->kernelDocument() : nullptr;
     if (!document || !m_kernelItem)
         return 0;
@@ -101,12 +110,14 @@ int32_t UITLItemView::offsetFromDocStartInDays() const
 
 TLRect UITLItemView::frameRect() const
 {
-    const TLCanvasMetrics m = metrics();
+    // The root is looked up once: every drawing and hit test asks this.
+    const TLCanvasRootAdapter* root = documentView();
+    const TLCanvasMetrics m = root ? root->metrics() : TLCanvasMetrics{};
     const float w = m.itemPeriodWidth;
     const float margin = m.itemHMargin;
-    const float z = static_cast<float>(zoom());
+    const float z = static_cast<float>(root ? root->zoom() : 1.0);
     const float days = dayCount();
-    float x = w * static_cast<float>(offsetFromDocStartInDays());
+    float x = w * static_cast<float>(offsetFromDocStartInDays(root));
     float width = w * (days + 1.0f) - 2.0f * margin;
     if (width / z < kMinimumScreenWidth) {
         const float oldWidth = width;
@@ -215,8 +226,17 @@ void UITLItemView::setParent(TLCoordinatesAdapter* newParent)
     }
     if (!newParent)
         return;
+    if (newParent != parent()) {
+        if (auto* oldLine = dynamic_cast<UITLItemsLine*>(parent()))
+            oldLine->unlinkBar(this);
+        if (auto* newLine = dynamic_cast<UITLItemsLine*>(newParent))
+            newLine->linkBar(this);
+    }
+    const TLCoordinatesAdapter* oldRow = parent() ? parent()->parent() : nullptr;
     TLTouchable<TLItemBarCoordinates>::setParent(newParent);
     if (UITLDrawableDocumentView* view = canvas()) {
+        if (newParent->parent() != oldRow)
+            view->connectorRowsChanged();
         if (const auto self = weak_from_this().lock())
             view->_itemsCache().cacheItemAdd(self);
     }
@@ -253,7 +273,7 @@ ITouchable* UITLItemView::findTouchableServiceAtPoint(TLPoint point)
     TLRect r = Parent2Global(frameRect());
     if (m_isHighlighted)
         r = r.insetBy(0.0, -8.0);
-    if (!r.containsPoint(point))
+    if (!r.containsPoint(point) || !showsServiceControls(Parent2Global(frameRect())))
         return nullptr;
     ITouchable* controls[] = {m_resizeDotLeft.get(), m_resizeDotRight.get(), m_plusButton.get(), m_connectButton.get()};
     for (ITouchable* control : controls)
@@ -286,6 +306,18 @@ void UITLItemView::redrawDependencies()
         connector->redraw();
     for (UITLDependencyView* connector : builder.outgoingConnectionsFor(this))
         connector->redraw();
+}
+
+bool UITLItemView::showsServiceControls(const TLRect& r) const
+{
+    if (m_isHighlighted && r.width > kServiceControlsWidth)
+        return true;
+    // A held handle is one of this bar's, so it has its controls.
+    if (!m_resizeDotLeft)
+        return false;
+    const UITLDrawableDocumentView* view = canvas();
+    const ITouchable* held = view ? view->heldControl() : nullptr;
+    return held && (held == m_resizeDotLeft.get() || held == m_resizeDotRight.get());
 }
 
 void UITLItemView::makeServiceControls()
@@ -443,7 +475,7 @@ void UITLItemView::drawServiceLayer(IDrawingSurface& surface)
         surface.setStrokeColor(TLDrawColor::rgb(oc.red, oc.green, oc.blue, oc.opacity));
         surface.strokePath(outline);
     }
-    if (m_isHighlighted && r.width > kServiceControlsWidth) {
+    if (showsServiceControls(r)) {
         if (!m_resizeDotLeft)
             makeServiceControls();
         m_resizeDotLeft->draw(surface);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,6 +72,17 @@ public:
         m_footnoteRegistered = registered;
         m_footnoteSequence = sequence;
     }
+    // The raw flag, without asking the list whether the entry is still there.
+    bool footnoteFlag() const { return m_footnoteRegistered; }
+    // Where the canvas's list of bars by length keeps this bar, and which
+    // making of that list that place belongs to.
+    void setLengthEntry(uint64_t listEpoch, std::size_t index)
+    {
+        m_lengthListEpoch = listEpoch;
+        m_lengthEntry = index;
+    }
+    uint64_t lengthListEpoch() const { return m_lengthListEpoch; }
+    std::size_t lengthEntry() const { return m_lengthEntry; }
 
     TLTouchableType type() const override { return TLTouchableType::ItemBar; }
     ITouchable* findTouchableAtPoint(TLPoint point) override;
@@ -97,10 +109,18 @@ public:
     void setTitleFont(const TLFont& font) { m_titleFont = font; }
 
 private:
+    friend class UITLItemsLine;
+
+    int32_t offsetFromDocStartInDays(const TLCanvasRootAdapter* root) const;
     UITLDrawableDocumentView* canvas() const;
     TLProject* project() const;
     float dayCount() const;
     void releaseServiceControls();
+    // Whether the service controls stand for the bar's rectangle in view
+    // coordinates: while hovered and wider than kServiceControlsWidth, and
+    // while a gesture holds one of its handles at any width, so that a
+    // resize never loses its handle.
+    bool showsServiceControls(const TLRect& r) const;
 
     std::unique_ptr<UITLResizeDot> m_resizeDotLeft;
     std::unique_ptr<UITLResizeDot> m_resizeDotRight;
@@ -111,4 +131,9 @@ private:
     bool m_isHighlighted = false;
     bool m_footnoteRegistered = false;
     uint64_t m_footnoteSequence = 0;
+    // Where the line that the parent link names keeps this bar among the
+    // bars naming it (UITLItemsLine::linkBar).
+    std::size_t m_lineLinkSlot = SIZE_MAX;
+    uint64_t m_lengthListEpoch = 0;
+    std::size_t m_lengthEntry = 0;
 };

@@ -11,7 +11,34 @@ UITLItemsLine::UITLItemsLine(TLCoordinatesAdapter* parent) : TLTouchable<TLCanva
     resetDatesToNow();
 }
 
-UITLItemsLine::~UITLItemsLine() = default;
+UITLItemsLine::~UITLItemsLine()
+{
+    for (UITLItemView* bar : m_linkedBars) {
+        bar->clearParent();
+        bar->m_lineLinkSlot = SIZE_MAX;
+    }
+}
+
+void UITLItemsLine::linkBar(UITLItemView* itemView)
+{
+    if (!itemView || itemView->m_lineLinkSlot != SIZE_MAX)
+        return;
+    itemView->m_lineLinkSlot = m_linkedBars.size();
+    m_linkedBars.push_back(itemView);
+}
+
+void UITLItemsLine::unlinkBar(UITLItemView* itemView)
+{
+    if (!itemView)
+        return;
+    const std::size_t slot = itemView->m_lineLinkSlot;
+    if (slot >= m_linkedBars.size() || m_linkedBars[slot] != itemView)
+        return;
+    m_linkedBars[slot] = m_linkedBars.back();
+    m_linkedBars[slot]->m_lineLinkSlot = slot;
+    m_linkedBars.pop_back();
+    itemView->m_lineLinkSlot = SIZE_MAX;
+}
 
 void UITLItemsLine::resetDatesToNow()
 {
@@ -112,13 +139,20 @@ void UITLItemsLine::draw(IDrawingSurface& surface)
     if (r.y > area->y + area->height + kReach || r.y + r.height < area->y - kReach)
         return;
     if (m_byStartGeneration != view->layoutGeneration() || m_byStart.size() != m_itemViews.size()) {
-        m_byStart.resize(m_itemViews.size());
-        for (uint32_t i = 0; i < m_byStart.size(); ++i)
-            m_byStart[i] = i;
         // No two bars of a line share a day: start order is screen order.
-        std::sort(m_byStart.begin(), m_byStart.end(), [this](uint32_t a, uint32_t b) {
+        const auto byStart = [this](uint32_t a, uint32_t b) {
             return m_itemViews[a]->startDate() < m_itemViews[b]->startDate();
-        });
+        };
+        // Of the same size, the index still holds every position once; a
+        // push moves bars along without changing their order.
+        if (m_byStart.size() != m_itemViews.size()) {
+            m_byStart.resize(m_itemViews.size());
+            for (uint32_t i = 0; i < m_byStart.size(); ++i)
+                m_byStart[i] = i;
+            std::sort(m_byStart.begin(), m_byStart.end(), byStart);
+        } else if (!std::is_sorted(m_byStart.begin(), m_byStart.end(), byStart)) {
+            std::sort(m_byStart.begin(), m_byStart.end(), byStart);
+        }
         m_byStartGeneration = view->layoutGeneration();
     }
     const double left = area->x - kReach;

@@ -32,6 +32,12 @@ public:
     void removeItem(const UITLItemView* itemView);
     void updateDates();
 
+    // A bar's parent link may outlive the bar's place on the line (a bar
+    // kept for undo still names its line): the line knows every bar that
+    // names it and clears their links when it goes away.
+    void linkBar(UITLItemView* itemView);
+    void unlinkBar(UITLItemView* itemView);
+
     void draw(IDrawingSurface& surface);
     void drawServiceLayer(IDrawingSurface& surface);
     bool mouseMoved(TLPoint point);
@@ -49,6 +55,7 @@ private:
     int64_t m_startDate = 0;
     int64_t m_finishDate = 0;
     std::weak_ptr<UITLItemView> m_lastHighlightedItem;
+    std::vector<UITLItemView*> m_linkedBars;
     // Positions in m_itemViews by start date, for drawing only what meets
     // the area; made again when bars may have moved.
     mutable std::vector<uint32_t> m_byStart;

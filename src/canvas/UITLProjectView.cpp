@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <unordered_map>
 
 #include "canvas/TLCanvasNumbers.h"
 #include "canvas/TLDrawingHelpers.h"
@@ -46,14 +49,19 @@ std::vector<std::shared_ptr<UITLItemView>> UITLProjectView::itemViews() const
     return all;
 }
 
+TLRect UITLProjectView::lineFrame(std::size_t index) const
+{
+    const TLCanvasMetrics m = metrics();
+    const float n = static_cast<float>(index + 1);
+    const float y = (m.itemHeight + m.itemVMargin) * (n - 1.0f) + m.itemVMargin;
+    return TLRect(0.0, y, frameRect().width, m.itemHeight);
+}
+
 UITLItemsLine* UITLProjectView::addLine()
 {
     auto line = std::make_shared<UITLItemsLine>(this);
     m_lines.push_back(line);
-    const TLCanvasMetrics m = metrics();
-    const float n = static_cast<float>(m_lines.size());
-    const float y = (m.itemHeight + m.itemVMargin) * (n - 1.0f) + m.itemVMargin;
-    line->setFrameRect(TLRect(0.0, y, frameRect().width, m.itemHeight));
+    line->setFrameRect(lineFrame(m_lines.size() - 1));
     if (UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView()))
         view->repositionAllProjects();
     return line.get();
@@ -92,6 +100,118 @@ void UITLProjectView::applyLine(UITLItemsLine* preferred, const std::shared_ptr<
     if (current)
         current->removeItem(itemView.get());
     target->addItem(itemView);
+}
+
+void UITLProjectView::linesChanged(const TLRect& oldArea)
+{
+    UITLDrawableDocumentView* view = UITLDrawableDocumentView::from(documentView());
+    if (!view)
+        return;
+    view->redrawRect(oldArea);
+    view->invalidateFootnotes();
+    view->repositionAllProjects();
+    redraw();
+}
+
+bool UITLProjectView::removeEmptyLines()
+{
+    const bool anyEmpty =
+        std::any_of(m_lines.begin(), m_lines.end(), [](const auto& line) { return line->itemViews().empty(); });
+    if (m_lines.size() <= 1 || !anyEmpty)
+        return false;
+    const TLRect oldArea = globalFrame().insetBy(-5.0, -1.0);
+    std::vector<std::shared_ptr<UITLItemsLine>> kept;
+    for (auto& line : m_lines)
+        if (!line->itemViews().empty())
+            kept.push_back(line);
+    if (kept.empty())
+        kept.push_back(m_lines.front());
+    // The lines that go are freed here: every bar naming one loses the link.
+    m_lines = std::move(kept);
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        m_lines[i]->setFrameRect(lineFrame(i));
+    linesChanged(oldArea);
+    return true;
+}
+
+bool UITLProjectView::packLinesAfresh()
+{
+    std::vector<std::shared_ptr<UITLItemView>> current = itemViews();
+    std::unordered_map<const TLItem*, std::size_t> byItem;
+    for (std::size_t i = 0; i < current.size(); ++i)
+        byItem.emplace(current[i]->kernelItem(), i);
+    std::vector<std::shared_ptr<UITLItemView>> bars;
+    bars.reserve(current.size());
+    if (m_kernelProject)
+        for (TLItem* item : m_kernelProject->getItems())
+            if (const auto it = byItem.find(item); it != byItem.end() && current[it->second]) {
+                bars.push_back(std::move(current[it->second]));
+                byItem.erase(it);
+            }
+    // Bars the project does not list keep their order, after the others.
+    for (auto& bar : current)
+        if (bar)
+            bars.push_back(std::move(bar));
+
+    // First fit from the top. No two bars of a line share a day, so a
+    // line's ranges ordered by start are ordered by finish too, and only
+    // the last range starting on or before a finish can reach a start.
+    std::vector<std::map<int64_t, int64_t>> ranges;
+    std::vector<std::vector<std::size_t>> packed;
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+        const int64_t start = bars[b]->startDate();
+        const int64_t finish = std::max(start, bars[b]->finishDate());
+        std::size_t target = 0;
+        for (; target < ranges.size(); ++target) {
+            const auto after = ranges[target].upper_bound(finish);
+            if (after == ranges[target].begin() || std::prev(after)->second < start)
+                break;
+        }
+        if (target == ranges.size()) {
+            ranges.emplace_back();
+            packed.emplace_back();
+        }
+        ranges[target].emplace(start, finish);
+        packed[target].push_back(b);
+    }
+    if (packed.empty())
+        packed.emplace_back();
+
+    // Only bars whose line changes move: a bar that keeps its line keeps
+    // its place in it and its footnote, as with any other packing.
+    std::unordered_map<const UITLItemView*, std::size_t> index;
+    for (std::size_t b = 0; b < bars.size(); ++b)
+        index.emplace(bars[b].get(), b);
+    std::vector<std::size_t> lineOf(bars.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        for (const auto& bar : m_lines[i]->itemViews())
+            lineOf[index.at(bar.get())] = i;
+    std::vector<std::size_t> moving;
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        for (const std::size_t b : packed[i])
+            if (lineOf[b] != i)
+                moving.push_back(b);
+    if (moving.empty() && packed.size() == m_lines.size())
+        return false;
+
+    const TLRect oldArea = globalFrame().insetBy(-5.0, -1.0);
+    while (m_lines.size() < packed.size()) {
+        auto line = std::make_shared<UITLItemsLine>(this);
+        m_lines.push_back(line);
+        line->setFrameRect(lineFrame(m_lines.size() - 1));
+    }
+    // Bars leave their lines before any line takes them, so a line never
+    // holds a bar that another line holds too.
+    for (const std::size_t b : moving)
+        m_lines[lineOf[b]]->removeItem(bars[b].get());
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        for (const std::size_t b : packed[i])
+            if (lineOf[b] != i)
+                m_lines[i]->addItem(bars[b]);
+    if (m_lines.size() > packed.size())
+        m_lines.resize(packed.size());
+    linesChanged(oldArea);
+    return true;
 }
 
 std::shared_ptr<UITLItemView> UITLProjectView::onNewItemForLine(UITLItemsLine* line, const TLPoint* point,

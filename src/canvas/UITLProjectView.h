@@ -34,6 +34,14 @@ public:
     // Puts the bar on the preferred line when it fits there, else on the
     // highest free line, else on a new line at the bottom.
     void applyLine(UITLItemsLine* preferred, const std::shared_ptr<UITLItemView>& itemView);
+    // Drops every line without bars, keeping one in a row without any, and
+    // lays the others out again from the top. True when a line went.
+    bool removeEmptyLines();
+    // Puts every bar on the line a new row would give it (the project's
+    // items in order, each on the highest free line), moving only the bars
+    // whose line that changes; then no line is empty. True when anything
+    // moved.
+    bool packLinesAfresh();
     // Makes a new item on the line (at the point in view coordinates, or
     // after the line's last bar) and its bar.
     std::shared_ptr<UITLItemView> onNewItemForLine(UITLItemsLine* line, const TLPoint* point,
@@ -52,6 +60,12 @@ public:
     void redraw() override;
 
 private:
+    // Line i's frame in row coordinates.
+    TLRect lineFrame(std::size_t index) const;
+    // After lines came or went: the rows below move, the drawing's indices
+    // are stale, and the row's old and new areas need painting.
+    void linesChanged(const TLRect& oldArea);
+
     std::unique_ptr<UITLProjectTitleView> m_titleView;
     TLProject* m_kernelProject = nullptr;
     std::vector<std::shared_ptr<UITLItemsLine>> m_lines;

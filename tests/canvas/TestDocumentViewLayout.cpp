@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CanvasTestSupport.h"
+#include "canvas/UITLItemView.h"
+#include "canvas/UITLProjectView.h"
 #include "kernel/TLDateUtils.h"
 
 using namespace canvastest;
@@ -195,6 +197,62 @@ TEST(DocumentViewContent, ContainerHeightIsTakenButNeverBelowTheContent)
     EXPECT_EQ(view.frame().height, 1200.0);
     view.applyDocSizeFor({100, 10});
     EXPECT_EQ(view.frame().height, content);
+}
+
+// The area marked for drawing when rows are laid out again: from the first
+// row that moved or grew (and the badges reaching above it) to the end.
+TEST(DocumentViewRedraw, LayingOutAgainMarksFromTheFirstRowThatMoved)
+{
+    Fixture f;
+    TLProject* projects[3] = {f.addProject("A"), f.addProject("B"), f.addProject("C")};
+    for (TLProject* p : projects)
+        f.addItem(p, 1, 3);
+    auto& view = f.makeView();
+    f.host.visible = view.boundsRect();
+    const TLRect first = f.row(0).globalFrame();
+    const TLRect second = f.row(1).globalFrame();
+
+    f.host.marked.clear();
+    // The second row takes a line of its own for a bar that meets the first.
+    f.row(1).applyLine(nullptr, std::make_shared<UITLItemView>(nullptr, f.addItem(projects[1], 2, 2)));
+    ASSERT_EQ(f.row(1).linesNumber(), 2);
+    // The bar marks its own place besides; the rows' mark spans the width.
+    const TLRect bounds = view.boundsRect();
+    std::vector<TLRect> rowsMarks;
+    for (const TLRect& r : f.host.marked)
+        if (r.x == 0.0 && r.width == bounds.width)
+            rowsMarks.push_back(r);
+    ASSERT_EQ(rowsMarks.size(), 1u);
+    const TLRect marked = rowsMarks.front();
+    EXPECT_DOUBLE_EQ(marked.y, second.y - 20.0);
+    EXPECT_GT(marked.y, first.y);
+    EXPECT_GE(marked.maxY(), bounds.maxY());
+
+    // Nothing moved: all of it, as before.
+    f.host.marked.clear();
+    view.repositionAllProjects();
+    ASSERT_EQ(f.host.marked.size(), 1u);
+    EXPECT_EQ(f.host.marked.front(), view.boundsRect());
+}
+
+// What the window does not show is not handed to the host; what it shows
+// even in part is handed on whole.
+TEST(DocumentViewRedraw, AreasOutOfTheWindowAreNotMarked)
+{
+    Fixture f;
+    f.addItem(f.addProject(), 1, 3);
+    auto& view = f.makeView();
+    f.host.visible = TLRect(0, 0, 400, 300);
+    const TLRect cases[] = {{500, 10, 50, 50}, {10, 400, 50, 50}, {390, 290, 50, 50}, {100, 100, 10, 10}};
+    const bool markedCases[] = {false, false, true, true};
+    for (std::size_t i = 0; i < 4; ++i) {
+        f.host.marked.clear();
+        view.redrawRect(cases[i]);
+        EXPECT_EQ(f.host.marked.size(), markedCases[i] ? 1u : 0u) << i;
+        if (markedCases[i] && !f.host.marked.empty()) {
+            EXPECT_EQ(f.host.marked.front(), cases[i]) << i;
+        }
+    }
 }
 
 }  // namespace

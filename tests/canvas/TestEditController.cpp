@@ -83,6 +83,37 @@ TEST(EditController, ItemFieldLiesOverTheBarsTitleInItsLook)
     EXPECT_EQ(f.fields.field()->font(), TLFont("HelveticaNeue-Bold", 10.0));
 }
 
+TEST(EditController, ItemFieldKeepsToWhatTheCanvasShows)
+{
+    EditFixture f;
+    auto bar = f.bar(f.a);
+    const TLRect title = bar->rectForTitle(u"Sketches", bar->titleFont());
+    const TLRect frame = bar->Parent2Global(bar->frameRect());
+    struct Case {
+        const char* name;
+        double left, right;  // of the shown area
+        double fieldLeft, fieldRight;
+    };
+    const Case cases[] = {
+        {"all shown", 0, 1400, title.x, title.maxX()},
+        {"right edge through the title", 0, title.midX(), title.x, title.midX()},
+        {"left edge through the title", title.midX(), title.midX() + 1400, title.midX(), title.maxX()},
+        {"only the bar's end shown", title.maxX() + 5, title.maxX() + 1405, title.maxX() + 5, frame.maxX()},
+        {"bar out of sight", frame.maxX() + 10, frame.maxX() + 1410, title.x, title.maxX()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.host.visible = TLRect(c.left, 0, c.right - c.left, 900);
+        f.editor->editItemTitle(bar.get());
+        const TLRect field = f.fields.field()->frame();
+        EXPECT_DOUBLE_EQ(field.x, c.fieldLeft);
+        EXPECT_DOUBLE_EQ(field.maxX(), c.fieldRight);
+        EXPECT_EQ(field.y, title.y);
+        EXPECT_EQ(field.height, title.height);
+        f.editor->closeEditField();
+    }
+}
+
 TEST(EditController, ProjectFieldLiesOverTheTitleCell)
 {
     EditFixture f;

@@ -277,6 +277,68 @@ TEST(FootnoteNumbers, FollowDrawingOrderThroughZoomsWhateverIsDrawn)
     EXPECT_EQ(updates, 1);
 }
 
+TEST(FootnoteNumbers, FollowLengthChangesAndLineHopsWhateverIsDrawn)
+{
+    // The canvas keeps its list of bars by length between drawings and
+    // mends it: bars changing length from the middle of a run of equal
+    // lengths, several at once, and bars moving to other lines.
+    Fixture f;
+    fillPlan(f);
+    f.makeView();
+    f.host.superview.width = 0;
+    f.view->setZoom(3.0f);
+    const TLRect corner(0, 0, 200, 150);
+    TLRecordingSurface surface;
+    f.view->drawRect(surface, corner);
+    std::vector<std::string> expected;
+    drawEveryBar(*f.view, expected);
+    ASSERT_EQ(f.view->_itemsCache().footnotes(), expected);
+
+    std::vector<std::shared_ptr<UITLItemView>> bars;
+    for (std::size_t r = 0; r < 3; ++r)
+        for (const auto& bar : f.row(r).itemViews())
+            bars.push_back(bar);
+    ASSERT_GE(bars.size(), 100u);
+    auto setLength = [&](std::size_t index, int64_t days) {
+        UITLItemView& bar = *bars[index];
+        bar.setFinishDate(bar.startDate() + days * kDay);
+        bar.updateGeometry();
+    };
+    struct Change {
+        std::vector<std::pair<std::size_t, int64_t>> lengths;
+        float zoom;
+    };
+    const Change changes[] = {
+        {{{17, 0}}, 3.0f},
+        {{{5, 11}}, 3.0f},
+        {{{33, 0}, {34, 0}, {60, 1}}, 3.0f},
+        {{{90, 6}, {17, 2}}, 2.0f},
+        {{{5, 0}, {61, 0}, {62, 0}, {63, 9}}, 3.0f},
+    };
+    int step = 0;
+    for (const Change& change : changes) {
+        for (const auto& [index, days] : change.lengths)
+            setLength(index, days);
+        f.view->setZoom(change.zoom);
+        f.view->drawRect(surface, corner);
+        drawEveryBar(*f.view, expected);
+        ASSERT_EQ(f.view->_itemsCache().footnotes(), expected) << "change " << step;
+        ++step;
+    }
+    // A bar moving to another line of its row changes the drawing order of
+    // what joins the list next.
+    UITLProjectView& row = f.row(1);
+    const auto moved = row.lines().front()->itemViews().front();
+    row.applyLine(row.addLine(), moved);
+    f.view->setZoom(1.0f);
+    f.view->drawRect(surface, corner);
+    drawEveryBar(*f.view, expected);
+    f.view->setZoom(4.0f);
+    f.view->drawRect(surface, corner);
+    drawEveryBar(*f.view, expected);
+    EXPECT_EQ(f.view->_itemsCache().footnotes(), expected);
+}
+
 TEST(FootnoteNumbers, BarTakenOffItsLineIsForgotten)
 {
     // The canvas's own list of bars must not keep one that is gone: the

@@ -187,7 +187,9 @@ TEST(CanvasDirtyArea, ConnectorsDrawTheSamePixelsInPartAndInFull)
                     differing += full.pixel(x, y) != part.pixel(x, y);
             EXPECT_EQ(differing, 0) << "zoom " << zoom << ", area at " << area.x << ", " << area.y;
         }
-        // Every area the connectors mark on their own covers what they paint.
+        // Every area the connectors mark on their own covers what they paint
+        // (in a window that shows them all: what it does not show is not marked).
+        f.host.visible = f.view->boundsRect();
         for (const auto& connector : f.view->dependencyBuilder().connectors()) {
             f.host.marked.clear();
             connector->redraw();

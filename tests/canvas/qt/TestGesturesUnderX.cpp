@@ -1,6 +1,7 @@
 // The editing canvas as a user meets it: a real X server, a window of its
 // own and a real pointer moved with xdotool: a bar dragged a day on, a
-// double click on a line that adds an item whose title is typed in place,
+// double click on a line at the right edge that adds an item whose title is
+// typed in place without the canvas scrolling,
 // and a right click whose menu deletes a bar. Screenshots of the canvas and
 // of the open menu are left in the build folder.
 
@@ -90,10 +91,13 @@ TEST(GesturesUnderX, DragDoubleClickAndTheItemMenuWithARealPointer)
     pause(300);
     run({"import", "-window", "root", std::string(TAVREL_SCREENSHOT_DIR) + "/gestures-canvas.png"}, display);
 
-    // Where Frame is now: the new title field may have scrolled the canvas.
+    // The new bar stands at the window's right edge: its title field keeps
+    // to what is shown, so the canvas does not scroll sideways.
+    const int fxBefore = fx;
     EXPECT_EQ(run({"xdotool", "key", "F11"}, display), 0);
     ASSERT_TRUE(window.waitForOutput("printed 2", std::chrono::milliseconds(5000))) << window.output();
     readPlaces();
+    EXPECT_EQ(fx, fxBefore) << "the canvas scrolled";
 
     // The item menu of Frame: its last entry deletes it.
     move(fx, fy);

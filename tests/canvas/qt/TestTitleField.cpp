@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Serialization/TLSerializeContext.h"
@@ -175,6 +177,37 @@ TEST(TitleField, OpensFocusedOverTheBarInItsLook)
     QTest::keyClicks(cellField->lineEdit(), "Research");
     c.canvasWidget()->grab(QRect(0, 40, 800, 140))
         .save(QString::fromStdString((std::filesystem::current_path() / "title-field-cell.png").string()));
+}
+
+TEST(TitleField, AFieldAtTheRightEdgeStaysInWhatIsShownAndTheCanvasStaysPut)
+{
+    EditedCanvas c;
+    auto* scroll = c.window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->horizontalScrollBar()->setValue(300);
+    QApplication::processEvents();
+    ASSERT_EQ(scroll->horizontalScrollBar()->value(), 300);
+    // The bar's title runs past the right edge of what is shown.
+    c.item()->setStartDate(kD0 + 7 * kDay);
+    c.item()->setFinishDate(kD0 + 10 * kDay);
+    c.bar()->updateGeometry();
+    const QRect shown(300, 0, scroll->viewport()->width(), scroll->viewport()->height());
+    const TLRect title = c.bar()->rectForTitle(u"Sketches", c.bar()->titleFont());
+    ASSERT_LT(title.x, shown.right());
+    ASSERT_GT(title.maxX(), shown.right());
+
+    QLineEdit* edit = c.openOnBar();
+    ASSERT_NE(edit, nullptr);
+    QApplication::processEvents();
+    QTest::keyClicks(edit, "Sketches and plans");
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 300);
+    EXPECT_TRUE(shown.contains(edit->geometry())) << edit->geometry().x() << " " << edit->geometry().right();
+    EXPECT_EQ(edit->geometry().x(), static_cast<int>(std::lround(title.x)));
+    c.canvasWidget()->grab(QRect(300, 40, shown.width(), 140))
+        .save(QString::fromStdString((std::filesystem::current_path() / "title-field-right-edge.png").string()));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(c.item()->getTitle(), "Sketches and plans");
 }
 
 TEST(TitleField, ReturnCommitsOnceAndHandsTheKeyboardBack)
