@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -164,14 +165,14 @@ BENCHMARK(BM_RepositionAllProjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 // One redraw of the window's area at the top left of the canvas: the whole
 // canvas, or only its time scale.
-void drawWindow(benchmark::State& state, bool fit, bool timeScaleOnly)
+void drawWindow(benchmark::State& state, float zoom, bool timeScaleOnly)
 {
     g_items = static_cast<int>(state.range(0));
     auto view = makeView();
-    if (fit)
+    if (zoom <= 0.0f)
         fit2(*view);
     else
-        view->setZoom(1.0f);
+        view->setZoom(zoom);
     QImage image(static_cast<int>(kWindowWidth), static_cast<int>(kWindowHeight), QImage::Format_ARGB32_Premultiplied);
     const TLRect dirty(0, 0, kWindowWidth, kWindowHeight);
     for (auto _ : state) {
@@ -185,12 +186,18 @@ void drawWindow(benchmark::State& state, bool fit, bool timeScaleOnly)
         else if (view->gridView())
             view->gridView()->draw(surface, &dirty);
     }
+    // TAVREL_BENCH_PNG=folder keeps the last picture, to be looked at.
+    if (const char* folder = std::getenv("TAVREL_BENCH_PNG"))
+        image.save(QStringLiteral("%1/%2-%3-%4.png")
+                       .arg(QString::fromUtf8(folder), timeScaleOnly ? "timescale" : g_connected ? "connected" : "window",
+                            zoom <= 0.0f ? QStringLiteral("fit") : QString::number(zoom))
+                       .arg(g_items));
     state.counters["zoom"] = view->zoom();
     state.counters["canvas_width"] = view->frame().width;
     state.counters["canvas_height"] = view->frame().height;
 }
 
-void BM_DrawWindowAtFit(benchmark::State& state) { drawWindow(state, true, false); }
+void BM_DrawWindowAtFit(benchmark::State& state) { drawWindow(state, 0.0f, false); }
 BENCHMARK(BM_DrawWindowAtFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same with every other item leading to the next (5,000 connections
@@ -198,18 +205,23 @@ BENCHMARK(BM_DrawWindowAtFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 void BM_DrawWindowAtFitConnected(benchmark::State& state)
 {
     g_connected = true;
-    drawWindow(state, true, false);
+    drawWindow(state, 0.0f, false);
     g_connected = false;
 }
 BENCHMARK(BM_DrawWindowAtFitConnected)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, false, false); }
+void BM_DrawWindowAtZoom1(benchmark::State& state) { drawWindow(state, 1.0f, false); }
 BENCHMARK(BM_DrawWindowAtZoom1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The zoom slider's closest zoom in this window: the time scale in days,
+// every bar with its title.
+void BM_DrawWindowAtZoom11(benchmark::State& state) { drawWindow(state, 11.0f, false); }
+BENCHMARK(BM_DrawWindowAtZoom11)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The time scale's share of a window's redraw.
-void BM_DrawTimeScaleAtFit(benchmark::State& state) { drawWindow(state, true, true); }
+void BM_DrawTimeScaleAtFit(benchmark::State& state) { drawWindow(state, 0.0f, true); }
 BENCHMARK(BM_DrawTimeScaleAtFit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-void BM_DrawTimeScaleAtZoom1(benchmark::State& state) { drawWindow(state, false, true); }
+void BM_DrawTimeScaleAtZoom1(benchmark::State& state) { drawWindow(state, 1.0f, true); }
 BENCHMARK(BM_DrawTimeScaleAtZoom1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_GeneratePreview(benchmark::State& state)

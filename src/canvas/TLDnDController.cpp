@@ -488,10 +488,23 @@ void TLDnDController::moveItem(const TLMouseEvent& event)
             // Refused there, the bar may stay where it is: then nothing
             // needs drawing again.
             row->applyLine(candidate.get(), shared(bar));
-            if (UITLItemsLine* now = lineOf(bar); now != line) {
+            if (UITLItemsLine* now = lineOf(bar); now && now != line) {
+                // The bar took its shadow, outline and connector ends along:
+                // where they were is where they are, moved back by the
+                // distance between the lines.
+                const double back = line->globalFrame().y - now->globalFrame().y;
+                const TLSize inset = TLRedrawInsets::insetFor(TLRedrawKind::ItemBar);
+                const TLRect area = bar->globalFrame().insetBy(-inset.width, -inset.height);
+                m_documentView->redrawRect(area.offsetBy(0.0, back));
+                bar->redraw();
+                const TLDependencyBuilder& builder = m_documentView->dependencyBuilder();
+                for (const auto& connectors : {builder.incomingConnectionsFor(bar), builder.outgoingConnectionsFor(bar)})
+                    for (UITLDependencyView* connector : connectors) {
+                        const TLRect reach = connector->redrawArea();
+                        m_documentView->redrawRect(reach.unionWith(reach.offsetBy(0.0, back)));
+                    }
                 line->redraw();
-                if (now)
-                    now->redraw();
+                now->redraw();
             }
         }
         break;

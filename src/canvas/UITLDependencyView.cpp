@@ -293,7 +293,6 @@ void UITLDependencyView::redraw()
     auto* view = UITLDrawableDocumentView::from(documentView());
     if (!view)
         return;
-    const TLSize inset = TLRedrawInsets::insetFor(TLRedrawKind::Connector);
     // Whatever it marks lies between its bars' lines, give or take the pad:
     // a connector far above or below the window marks nothing there.
     if (const ITLDocumentViewHost* host = view->host(); host && readSpan()) {
@@ -301,6 +300,12 @@ void UITLDependencyView::redraw()
         if (m_spanBottom + kReachPad < shown.y || m_spanTop - kReachPad > shown.maxY())
             return;
     }
+    view->redrawRect(redrawArea());
+}
+
+TLRect UITLDependencyView::redrawArea() const
+{
+    const TLSize inset = TLRedrawInsets::insetFor(TLRedrawKind::Connector);
     const auto source = fromItem();
     const auto destination = toItem();
     if (source && destination) {
@@ -313,15 +318,13 @@ void UITLDependencyView::redraw()
         if (frame.height == 0.0)
             frame = TLRect(frame.x, frame.y - kEndInset, frame.width, 2.0 * kEndInset);
         const TLRect area = Parent2Global(Global2Parent(frame)).insetBy(-inset.width, -inset.height);
-        view->redrawRect(area.unionWith(hoverBoundsBetween(TLPoint(s.x + s.width, s.y + s.height / 2.0),
-                                                           TLPoint(d.x, d.y + d.height / 2.0))));
-        return;
+        return area.unionWith(hoverBoundsBetween(TLPoint(s.x + s.width, s.y + s.height / 2.0),
+                                                 TLPoint(d.x, d.y + d.height / 2.0)));
     }
     TLRect area = globalFrame().insetBy(-inset.width, -inset.height);
     // A loop back runs right of the source end, beyond the frame; the area
     // must cover every pixel the connector paints.
-    area = area.unionWith(hoverBounds());
-    view->redrawRect(area);
+    return area.unionWith(hoverBounds());
 }
 
 ITouchable* UITLDependencyView::findTouchableAtPoint(TLPoint point)

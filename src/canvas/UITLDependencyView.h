@@ -60,6 +60,8 @@ public:
     void setFrameRect(const TLRect&) override {}
     void setParent(TLCoordinatesAdapter* parent) override;
     void redraw() override;
+    // The area redraw() marks: every pixel the connector paints.
+    TLRect redrawArea() const;
 
     TLTouchableType type() const override { return TLTouchableType::Connector; }
     TLRedrawKind redrawKind() const override { return TLRedrawKind::Connector; }

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include "platform/qt/TLQtCoverageMask.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "platform/qt/TLQtPathConverter.h"
+#include "platform/qt/TLQtPixelRects.h"
+#include "platform/qt/TLQtStrokeRuns.h"
 #include "platform/qt/TLQtTextLayout.h"
+#include "platform/qt/TLQtTextLayoutCache.h"
 
 namespace {
 
@@ -296,7 +300,91 @@ bool isTiny(const QRectF& deviceBounds)
            std::max(deviceBounds.width(), deviceBounds.height()) <= kTinyShapeLength;
 }
 
+
+// The closed pieces of a path that share no device pixel, each on its own,
+// or nothing when some meet (or there is only one). Qt rasterises a path
+// across its whole bounds, so a row of small separate shapes (the time
+// scale's nodes) costs far more as one path than one by one.
+std::vector<QPainterPath> separatePieces(const QPainterPath& path, const QTransform& transform)
+{
+    // The pieces' pixels from their points first (curves within their
+    // control points); the pieces themselves only when they keep apart.
+    struct Piece {
+        int first = 0;
+        int end = 0;
+        QRect pixels;
+    };
+    std::vector<Piece> pieces;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto close = [&](int end) {
+        if (!pieces.empty()) {
+            pieces.back().end = end;
+            pieces.back().pixels = QRectF(QPointF(x0, y0), QPointF(x1, y1)).toAlignedRect();
+        }
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        const QPointF d = transform.map(QPointF(e.x, e.y));
+        if (e.isMoveTo() || pieces.empty()) {
+            close(i);
+            pieces.push_back({i, i, QRect()});
+            x0 = x1 = d.x();
+            y0 = y1 = d.y();
+            continue;
+        }
+        x0 = std::min(x0, d.x());
+        x1 = std::max(x1, d.x());
+        y0 = std::min(y0, d.y());
+        y1 = std::max(y1, d.y());
+    }
+    close(path.elementCount());
+    if (pieces.size() < 2)
+        return {};
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.pixels.left() < b.pixels.left(); });
+    // Sweep along x: each piece against those still open at its left edge.
+    std::vector<const Piece*> open;
+    for (const Piece& piece : pieces) {
+        std::erase_if(open, [&](const Piece* o) { return o->pixels.right() < piece.pixels.left(); });
+        for (const Piece* o : open)
+            if (o->pixels.intersects(piece.pixels))
+                return {};
+        open.push_back(&piece);
+    }
+    std::vector<QPainterPath> result;
+    result.reserve(pieces.size());
+    for (const Piece& piece : pieces) {
+        QPainterPath p;
+        p.setFillRule(path.fillRule());
+        for (int i = piece.first; i < piece.end; ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                p.moveTo(e);
+            } else if (e.isLineTo()) {
+                p.lineTo(e);
+            } else if (e.isCurveTo() && i + 2 < piece.end) {
+                p.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+                i += 2;
+            } else {
+                return {};
+            }
+        }
+        result.push_back(std::move(p));
+    }
+    return result;
+}
+
 }  // namespace
+
+bool TLQtSurface::onPixelGrid() const
+{
+    // Only where the painter's coordinates after its transform are the
+    // device's pixels: on a printer pictures would replace the page's
+    // vectors, and a high-density device scales them.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const QPaintDevice* device = m_painter.device();
+    return engine && engine->type() == QPaintEngine::Raster && device && device->devicePixelRatioF() == 1.0;
+}
 
 bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color)
 {
@@ -327,16 +415,32 @@ void TLQtSurface::fillPath(const TLPath& path)
     // Separate rectangles fill the same pixels one by one, and Qt fills a
     // rectangle several times faster than a path of many of them.
     const std::vector<QRectF> rects = separateRects(path, m_painter.transform());
-    if (rects.size() > 1) {
+    const bool pixelRects = !rects.empty() && m_state.mode == TLCompositionMode::SourceOver && onPixelGrid();
+    if (pixelRects || rects.size() > 1) {
         const QColor fill = toQColor(m_state.fill);
-        m_painter.save();
+        const QRect limit = TLQtPixelRects::drawableLimit(m_painter);
+        const QTransform transform = m_painter.transform();
         m_painter.resetTransform();
-        for (const QRectF& r : rects)
-            m_painter.fillRect(r, fill);
-        m_painter.restore();
+        if (pixelRects)
+            TLQtPixelRects::fill(m_painter, rects, fill, limit);
+        else
+            for (const QRectF& r : rects)
+                m_painter.fillRect(r, fill);
+        m_painter.setTransform(transform);
         return;
     }
-    m_painter.fillPath(qp, toQColor(m_state.fill));
+    const QColor fill = toQColor(m_state.fill);
+    const auto moves = std::count_if(path.elements().begin(), path.elements().end(),
+                                     [](const TLPath::Element& e) { return e.kind == TLPath::ElementKind::MoveTo; });
+    if (moves > 1 && onPixelGrid()) {
+        const std::vector<QPainterPath> pieces = separatePieces(qp, m_painter.transform());
+        if (!pieces.empty()) {
+            for (const QPainterPath& piece : pieces)
+                m_painter.fillPath(piece, fill);
+            return;
+        }
+    }
+    m_painter.fillPath(qp, fill);
 }
 
 void TLQtSurface::strokePath(const TLPath& path)
@@ -366,10 +470,29 @@ void TLQtSurface::strokePath(const TLPath& path)
         p.setBrush(Qt::NoBrush);
         p.drawPath(qp);
     });
+    const QColor stroke = toQColor(m_state.stroke);
     m_painter.save();
-    m_painter.setPen(penFor(path, toQColor(m_state.stroke)));
+    m_painter.setPen(penFor(path, stroke));
     m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawPath(qp);
+    QPainterPath rest;
+    std::vector<QRectF> runs;
+    QRect limit;
+    // Qt hands a line of more than about a hundred rows to worker threads,
+    // which a busy machine makes wait; a translucent line it blends slowly
+    // even below that.
+    const int shortestRun = stroke.alpha() < 255 ? 32 : 96;
+    if (path.lineCap() == TLLineCap::Butt && m_state.mode == TLCompositionMode::SourceOver &&
+        transform.mapRect(qp.controlPointRect()).height() >= shortestRun && onPixelGrid() &&
+        !(limit = TLQtPixelRects::drawableLimit(m_painter)).isEmpty() &&
+        TLQtStrokeRuns::split(path.withArcsAsCurves(), path.lineWidth(), path.miterLimit(), transform, limit,
+                              shortestRun, rest, runs)) {
+        m_painter.drawPath(rest);
+        m_painter.resetTransform();
+        for (const QRectF& run : runs)
+            TLQtPixelRects::fill(m_painter, {run}, stroke, limit);
+    } else {
+        m_painter.drawPath(qp);
+    }
     m_painter.restore();
 }
 
@@ -382,11 +505,11 @@ void TLQtSurface::drawText(const std::u16string& text, const TLRect& rect, const
     const QRectF onDevice = m_painter.deviceTransform().mapRect(toQRect(rect));
     if (onDevice.height() < 1.0 || onDevice.width() < 1.0)
         return;
-    const TLQtTextLayout layout(text, style, rect.width);
+    const auto layout = TLQtTextLayoutCache::layout(text, style, rect.width);
     m_painter.save();
     m_painter.setClipRect(toQRect(rect), Qt::IntersectClip);
     m_painter.setPen(toQColor(style.color));
-    layout.draw(m_painter, QPointF(rect.x, rect.y));
+    layout->draw(m_painter, QPointF(rect.x, rect.y));
     m_painter.restore();
 }
 

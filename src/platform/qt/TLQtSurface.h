@@ -52,6 +52,8 @@ private:
     // space, covering `userBounds`), blurred and offset, before the shape.
     void paintShadow(const QRectF& userBounds, const std::function<void(QPainter&)>& paintShape);
     void applyMode();
+    // True when drawing goes to a raster device's pixels one to one.
+    bool onPixelGrid() const;
     // Fills the path less its hole (if any) through a coverage mask when it
     // is tiny on the device; false, drawing nothing, otherwise.
     bool fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color);

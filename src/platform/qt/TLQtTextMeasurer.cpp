@@ -1,6 +1,7 @@
 #include "platform/qt/TLQtTextMeasurer.h"
 
 #include "platform/qt/TLQtTextLayout.h"
+#include "platform/qt/TLQtTextLayoutCache.h"
 
 TLSize TLQtTextMeasurer::measure(const std::u16string& text, const TLFont& font, double maxWidth,
                                  double maxLineHeight) const
@@ -8,5 +9,5 @@ TLSize TLQtTextMeasurer::measure(const std::u16string& text, const TLFont& font,
     TLTextStyle style;
     style.font = font;
     style.maxLineHeight = maxLineHeight;
-    return TLQtTextLayout(text, style, maxWidth).size();
+    return TLQtTextLayoutCache::layout(text, style, maxWidth)->size();
 }

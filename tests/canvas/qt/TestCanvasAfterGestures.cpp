@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include "../GestureTestSupport.h"
 #include "canvas/UITLItemsLine.h"
@@ -48,9 +50,11 @@ struct Plan : GestureFixture {
     TLQtImageCatalogue qtImages;
     std::vector<std::vector<TLItem*>> items;
 
-    Plan() : GestureFixture(kD0, day(80))
+    explicit Plan(bool filled = true) : GestureFixture(kD0, day(80))
     {
         ensureApplication();
+        if (!filled)
+            return;
         for (int p = 0; p < 6; ++p) {
             TLProject* project = addProject("P" + std::to_string(p), TLColor(0.15f * p, 0.5f, 0.9f - 0.1f * p, 1.0f));
             items.emplace_back();
@@ -108,6 +112,17 @@ struct Plan : GestureFixture {
 
     // The footnotes as if every bar drew itself, in drawing order, at every
     // drawing so far (kept in `expected`).
+    // The index of the line of the first row that holds the bar, -1 when none.
+    int lineOf(const TLItem* item)
+    {
+        const auto& lines = view->projectViews().front()->lines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (const auto& b : lines[i]->itemViews())
+                if (b->kernelItem() == item)
+                    return static_cast<int>(i);
+        return -1;
+    }
+
     static void drawEveryBar(const UITLDrawableDocumentView& on, std::vector<std::string>& expected)
     {
         for (const auto& row : on.projectViews())
@@ -152,18 +167,17 @@ TEST(CanvasAfterGestures, MarkedAreasDrawnOverThePreviousPictureGiveAFullRedraw)
     ASSERT_FALSE(expected.empty());
     f.host.marked.clear();
 
-    // What the screen shows after drawing what the step marked.
+    // What the screen shows after drawing what the step marked, each marked
+    // piece on its own: stricter than the bounding box a widget repaints.
     int checked = 0;
     auto settle = [&](const std::string& what) {
-        TLRect dirty;
+        QRegion region;
         for (const TLRect& r : f.host.marked)
-            dirty = dirty.unionWith(r);
+            region += QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
         f.host.marked.clear();
-        // As the widget hands it on: whole pixels.
-        const QRect aligned = QRectF(dirty.x, dirty.y, dirty.width, dirty.height).toAlignedRect();
-        dirty = TLRect(aligned.x(), aligned.y(), aligned.width(), aligned.height()).intersectionWith(kWindow);
-        if (!dirty.isEmpty())
-            f.paint(view, screen, dirty);
+        region &= QRect(0, 0, static_cast<int>(kWindow.width), static_cast<int>(kWindow.height));
+        for (const QRect& piece : region)
+            f.paint(view, screen, TLRect(piece.x(), piece.y(), piece.width(), piece.height()));
         Plan::drawEveryBar(view, expected);
         EXPECT_EQ(differingPixels(screen, f.paintAll(view)), 0) << what;
         EXPECT_EQ(view._itemsCache().footnotes(), expected) << what;
@@ -213,6 +227,55 @@ TEST(CanvasAfterGestures, MarkedAreasDrawnOverThePreviousPictureGiveAFullRedraw)
     EXPECT_EQ(checked, 18);
 }
 
+// A bar dragged onto a line that refuses it goes to the highest free line,
+// which may be neither the line under the pointer nor its own: that line is
+// the one to draw again.
+TEST(CanvasAfterGestures, ABarRefusedByTheLineUnderThePointerIsDrawnWhereItWent)
+{
+    Plan f(false);
+    TLProject* project = f.addProject("Hops");
+    f.addItem(project, 0, 30, "Long");
+    TLItem* shortOne = f.addItem(project, 9, 12, "Short");
+    TLItem* dragged = f.addItem(project, 10, 11, "Dragged");
+    // Its connector's end moves with it.
+    TLItem* after = f.addItem(f.addProject("Next"), 40, 42, "After");
+    f.document.getItemsGraph()->connect(dragged, after);
+    f.view = f.canvas<UITLDocumentView>();
+    UITLDocumentView& view = *f.view;
+    // Packed in order: the long bar, the short one under it and the dragged
+    // one, which meets both, on a third line.
+    ASSERT_EQ(f.lineOf(dragged), 2);
+    ASSERT_EQ(f.lineOf(shortOne), 1);
+    QImage screen = f.paintAll(view);
+    f.host.marked.clear();
+
+    GestureDriver mouse(view);
+    const TLPoint from = GestureDriver::centreOf(*f.bar(dragged));
+    const TLRect top = f.row(0).lines().front()->globalFrame();
+    // Ten days on along its line, clear of the short bar; then up onto the
+    // long bar's line, which refuses it, so it goes to the short bar's.
+    auto settle = [&](const std::string& what) {
+        QRegion region;
+        for (const TLRect& r : f.host.marked)
+            region += QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
+        f.host.marked.clear();
+        region &= QRect(0, 0, static_cast<int>(kWindow.width), static_cast<int>(kWindow.height));
+        for (const QRect& piece : region)
+            f.paint(view, screen, TLRect(piece.x(), piece.y(), piece.width(), piece.height()));
+        EXPECT_EQ(differingPixels(screen, f.paintAll(view)), 0) << what;
+    };
+    const TLPoint along(from.x + 10 * kDayWidth, from.y);
+    mouse.press(from);
+    mouse.dragTo(along);
+    ASSERT_EQ(f.lineOf(dragged), 2);
+    settle("along its line");
+    mouse.dragTo(TLPoint(along.x, top.midY()));
+    EXPECT_EQ(f.lineOf(dragged), 1);
+    settle("up onto the first line");
+    mouse.release(TLPoint(along.x, top.midY()));
+    settle("release");
+}
+
 TEST(CanvasAfterGestures, AfterADragAndItsUndoAFreshCanvasDrawsTheSame)
 {
     Plan f;
@@ -248,6 +311,91 @@ TEST(CanvasAfterGestures, AfterADragAndItsUndoAFreshCanvasDrawsTheSame)
     f.history().undo();
     ASSERT_EQ(f.startDay(f.items[2][1]), 8);
     compareWithFresh("after its undo");
+}
+
+// The same at the size the canvas is tuned for: 10,000 bars, thousands of
+// connectors and a chain through every row, dragged at zoom 1 and fitted.
+TEST(CanvasAfterGestures, ALongChainDraggedOnALargePlanLeavesTheScreenAsAFullRedraw)
+{
+    ensureApplication();
+    for (const bool fitted : {false, true}) {
+        GestureFixture f(kD0, day(500));
+        TLQtTextMeasurer measurer;
+        TLQtImageCatalogue images;
+        std::mt19937 random(11);
+        std::vector<TLItem*> all;
+        std::vector<TLItem*> chain;
+        for (int p = 0; p < 100; ++p) {
+            TLProject* project = f.addProject("P" + std::to_string(p), TLColor((p % 7) / 7.0f, 0.5f, (p % 3) / 3.0f, 1.0f));
+            for (int i = 0; i < 100; ++i) {
+                // Items 0 and 1 of every row make a chain of 200, two days apart.
+                const int link = i < 2 ? i * 100 + p : -1;
+                const int start = link >= 0 ? 2 * link : static_cast<int>(random() % 400);
+                const int length = link >= 0 ? 1 : 2 + static_cast<int>(random() % 10);
+                all.push_back(f.addItem(project, start, start + length, "Item " + std::to_string(i)));
+                if (link >= 0)
+                    chain.push_back(all.back());
+            }
+        }
+        std::sort(chain.begin(), chain.end(),
+                  [](const TLItem* a, const TLItem* b) { return a->getStartDate() < b->getStartDate(); });
+        TLItemsGraph* graph = f.document.getItemsGraph();
+        for (std::size_t k = 1; k < chain.size(); ++k)
+            graph->connect(chain[k - 1], chain[k]);
+        for (int made = 0; made < 3000;) {
+            TLItem* a = all[random() % all.size()];
+            TLItem* b = all[random() % all.size()];
+            bool exists = false;
+            if (a->getFinishDate() < b->getStartDate() && graph->canConnect(a, b, exists) && graph->connect(a, b))
+                ++made;
+        }
+        TLPlatformServices services = f.services();
+        services.textMeasurer = &measurer;
+        services.images = &images;
+        f.view = std::make_unique<UITLDocumentView>(services, kWindow);
+        UITLDocumentView& view = *f.view;
+        view.setHost(&f.host);
+        view.setMenuPresenter(&f.menus);
+        view.setKernelDocument(&f.document);
+        view.prepareUI();
+        view.setFrameSize(kWindow.size());
+        if (fitted)
+            view.fitDocument();
+        else
+            view.setZoom(1.0f);
+
+        auto paint = [&](QImage& image, const TLRect& area) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setClipRect(QRectF(area.x, area.y, area.width, area.height).toAlignedRect());
+            TLQtSurface surface(painter, &images);
+            view.drawRect(surface, area);
+        };
+        QImage screen(static_cast<int>(kWindow.width), static_cast<int>(kWindow.height), QImage::Format_ARGB32_Premultiplied);
+        paint(screen, kWindow);
+        f.host.marked.clear();
+        const auto head = f.bar(chain.front());
+        const TLPoint from = GestureDriver::centreOf(*head);
+        const double step = fitted ? 4.0 : 15.0;
+        view.mouseDown(TLMouseEvent{from, 1});
+        for (int i = 1; i <= 40; ++i) {
+            view.mouseDragged(TLMouseEvent{TLPoint(from.x + i * step, from.y), 0});
+            TLRect dirty;
+            for (const TLRect& r : f.host.marked)
+                dirty = dirty.unionWith(r);
+            f.host.marked.clear();
+            const QRect aligned = QRectF(dirty.x, dirty.y, dirty.width, dirty.height).toAlignedRect();
+            dirty = TLRect(aligned.x(), aligned.y(), aligned.width(), aligned.height()).intersectionWith(kWindow);
+            if (!dirty.isEmpty())
+                paint(screen, dirty);
+        }
+        ASSERT_GT(chain.back()->getStartDate(), day(2 * 199)) << "fitted " << fitted;
+        QImage full(screen.size(), screen.format());
+        paint(full, kWindow);
+        EXPECT_EQ(differingPixels(screen, full), 0) << "fitted " << fitted;
+        EXPECT_TRUE(f.host.scrolls.empty());
+    }
 }
 
 }  // namespace

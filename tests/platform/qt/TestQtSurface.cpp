@@ -146,43 +146,204 @@ TEST_F(QtSurface, CopyModeReplacesOpacity)
 // Rectangles apart are filled one by one; the result must be the path's own
 // fill, also at fractional edges and with a translucent colour, and
 // rectangles meeting or overlapping must still be covered once.
+// Rectangles go to the device as plain fills and small images of their
+// edges; each pixel must come out as Qt's antialiased fill of the same path
+// gives it: apart, meeting, overlapping, a band of stripes taller than
+// Qt's own row batches, one rectangle alone, opaque and translucent, at
+// scales that put the edges anywhere in a pixel, and cut by a clip. An
+// edge pixel is rounded twice (its colour at its coverage, then the
+// blend), where Qt rounds once.
 TEST_F(QtSurface, PathOfRectanglesFillsLikeThePath)
 {
-    struct Case {
-        std::vector<TLRect> rects;
-    } cases[] = {
-        {{{10.3, 5.5, 12.85, 60}, {36.0, 5.5, 12.85, 60}, {61.7, 5.5, 12.85, 60}}},  // apart
-        {{{10.3, 5.5, 12.85, 60}, {23.15, 5.5, 12.85, 60}}},                        // meeting
-        {{{10.0, 10.0, 40.0, 40.0}, {30.0, 20.0, 40.0, 40.0}}},  // overlapping
+    std::vector<std::vector<TLRect>> shapes = {
+        {{10.3, 5.5, 12.85, 60}, {36.0, 5.5, 12.85, 60}, {61.7, 5.5, 12.85, 60}},  // apart
+        {{10.3, 5.5, 12.85, 60}, {23.15, 5.5, 12.85, 60}},                        // meeting
+        {{10.0, 10.0, 40.0, 40.0}, {30.0, 20.0, 40.0, 40.0}},                     // overlapping
+        {{3.7, 2.2, 80.6, 71.3}},                                                 // alone
+        {{40.2, 30.1, 0.7, 0.8}},                                                  // under a pixel
+        {{20.0, 10.0, 50.0, 1.0}, {20.0, 40.0, 50.0, 1.0}},                       // lines
     };
-    for (const Case& c : cases) {
-        TLPath path;
-        for (const TLRect& r : c.rects)
-            path.appendRect(r);
-        const QImage ours = paint(100, 80, [&](TLQtSurface& s) {
-            s.setFillColor(TLDrawColor::rgb(0.2, 0.4, 0.8, 0.6));
-            s.fillPath(path);
-        });
-        QImage expected = whiteImage(100, 80);
-        {
-            QPainter painter(&expected);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath qp;
-            qp.setFillRule(Qt::WindingFill);
-            for (const TLRect& r : c.rects)
-                qp.addRect(QRectF(r.x, r.y, r.width, r.height));
-            painter.fillPath(qp, QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.6f));
-        }
-        int worst = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 100; ++x) {
-                const QColor a = ours.pixelColor(x, y);
-                const QColor b = expected.pixelColor(x, y);
-                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                  std::abs(a.blue() - b.blue())});
+    std::vector<TLRect> stripes;
+    for (int i = 0; i < 30; i += 2)
+        stripes.push_back({1.37 + 3.41 * i, 1.6, 3.41, 220.0});
+    shapes.push_back(stripes);
+    struct Scale {
+        double sx, sy;
+    } scales[] = {{1.0, 1.0}, {0.73, 1.31}, {1.9, 0.37}};
+    const TLDrawColor colors[] = {TLDrawColor::rgb(0.2, 0.4, 0.8, 0.6), TLDrawColor::rgb(0.98, 0.3, 0.05)};
+    const int w = 180, h = 300;
+    long inkedAnywhere = 0;
+    for (const auto& rects : shapes)
+        for (const Scale& scale : scales)
+            for (const TLDrawColor& color : colors)
+                for (const bool clipped : {false, true}) {
+                    TLPath path;
+                    for (const TLRect& r : rects)
+                        path.appendRect(r);
+                    const QRect clip(7, 4, 61, 150);
+                    QImage ours = whiteImage(w, h);
+                    {
+                        QPainter painter(&ours);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        painter.scale(scale.sx, scale.sy);
+                        TLQtSurface s(painter);
+                        s.setFillColor(color);
+                        s.fillPath(path);
+                    }
+                    QImage expected = whiteImage(w, h);
+                    {
+                        QPainter painter(&expected);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        painter.scale(scale.sx, scale.sy);
+                        QPainterPath qp;
+                        qp.setFillRule(Qt::WindingFill);
+                        for (const TLRect& r : rects)
+                            qp.addRect(QRectF(r.x, r.y, r.width, r.height));
+                        painter.fillPath(qp, TLQtSurface::toQColor(color));
+                    }
+                    int worst = 0;
+                    long inked = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const QColor a = ours.pixelColor(x, y);
+                            const QColor b = expected.pixelColor(x, y);
+                            inked += b != QColor(Qt::white);
+                            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                              std::abs(a.blue() - b.blue())});
+                        }
+                    inkedAnywhere += inked;
+                    EXPECT_LE(worst, 2) << rects.size() << " rectangles from x " << rects[0].x << " at " << scale.sx
+                                        << " x " << scale.sy << (clipped ? ", clipped" : "")
+                                        << " alpha " << color.alphaComponent();
+                }
+    EXPECT_GT(inkedAnywhere, 10000);
+}
+
+// A path of separate small shapes (the time scale's nodes) is filled piece
+// by piece; pieces that share pixels (a badge and its pointer, overlapping
+// ovals) keep the one fill. Either way the pixels are Qt's fill of the
+// whole path.
+TEST_F(QtSurface, SeparatePiecesFillLikeTheWholePath)
+{
+    TLPath nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.appendOval({5.3 + 13.64 * i, 20.0 - 3.0, 6.0, 6.0});
+    for (int i = 0; i < 12; ++i)
+        nodes.appendOval({7.0 + 41.3 * i, 60.5 + 9.7 * (i % 4), 9.0 + i % 3, 7.5});
+    TLPath touching = TLPath::roundedRect({100.2, 120.3, 20.0, 12.0}, 4.0, 4.0);
+    touching.appendPolygon({{106.2, 132.3}, {114.2, 132.3}, {110.2, 138.3}});
+    touching.appendOval({200.0, 120.0, 30.0, 20.0});
+    touching.appendOval({215.0, 125.0, 30.0, 20.0});
+    for (const TLPath& path : {nodes, touching})
+        for (const double scale : {1.0, 0.61, 1.7}) {
+            const TLDrawColor color = TLDrawColor::rgb(0.1, 0.5, 0.3, 0.8);
+            const QImage ours = paint(600, 260, [&](TLQtSurface& s) {
+                s.scale(scale, scale);
+                s.setFillColor(color);
+                s.fillPath(path);
+            });
+            QImage expected = whiteImage(600, 260);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(scale, scale);
+                painter.fillPath(TLQtPathConverter::toQPainterPath(path), TLQtSurface::toQColor(color));
             }
-        EXPECT_LE(worst, 1) << c.rects.size() << " rectangles from x " << c.rects[0].x;
-    }
+            EXPECT_EQ(ours, expected) << path.elements().size() << " elements at " << scale;
+        }
+}
+
+// A translucent line's long vertical runs are filled as rectangles and the
+// rest stroked by Qt, cut at whole rows; the pixels must be Qt's stroke of
+// the whole line: a connector going down and one going up, a loop back
+// with two runs above each other, the time scale's frame with two runs side
+// by side, runs close enough to share pixels, a closed outline (left to
+// Qt), at several scales and cut by a clip.
+TEST_F(QtSurface, LongStraightRunsStrokeLikeTheWholeLine)
+{
+    auto connector = [](double fx, double fy, double tx, double ty) {
+        TLPath p;
+        const double mx = (fx + tx) / 2.0, r = 9.0, sigma = ty > fy ? 1.0 : -1.0;
+        p.moveTo({fx, fy});
+        p.lineTo({mx - r, fy});
+        p.curveTo({mx, fy + r * sigma}, {mx - r * 0.45, fy}, {mx, fy + r * sigma * 0.55});
+        p.lineTo({mx, ty - r * sigma});
+        p.curveTo({mx + r, ty}, {mx, ty - r * sigma * 0.45}, {mx + r * 0.55, ty});
+        p.lineTo({tx, ty});
+        return p;
+    };
+    std::vector<TLPath> paths = {connector(20.3, 10.5, 160.7, 250.2), connector(30.1, 270.4, 150.9, 15.6)};
+    TLPath loop;
+    loop.moveTo({100.5, 20.5});
+    loop.lineTo({112.5, 20.5});
+    loop.lineTo({112.5, 120.5});
+    loop.lineTo({88.5, 120.5});
+    loop.lineTo({88.5, 260.5});
+    loop.lineTo({100.5, 260.5});
+    paths.push_back(loop);
+    TLPath frame;
+    frame.moveTo({10.0, 280.0});
+    frame.lineTo({10.0, 8.0});
+    frame.lineTo({170.37, 8.0});
+    frame.lineTo({170.37, 280.0});
+    paths.push_back(frame);
+    TLPath close;
+    close.moveTo({60.2, 20.0});
+    close.lineTo({60.2, 270.0});
+    close.moveTo({61.9, 30.0});
+    close.lineTo({61.9, 250.0});
+    paths.push_back(close);
+    paths.push_back(TLPath::rect({40.5, 30.5, 90.0, 200.0}));
+    const TLDrawColor color = TLDrawColor::rgb(0.1, 0.2, 0.6, 0.5);
+    const int w = 200, h = 300;
+    for (TLPath& path : paths)
+        for (const double width : {1.0, 2.0})
+            for (const double scale : {1.0, 0.83, 1.13})
+                for (const bool clipped : {false, true}) {
+                    path.setLineWidth(width);
+                    const QRect clip(0, 40, 200, 150);
+                    QImage ours = whiteImage(w, h);
+                    {
+                        QPainter painter(&ours);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        TLQtSurface s(painter);
+                        s.scale(scale, scale);
+                        s.setStrokeColor(color);
+                        s.strokePath(path);
+                    }
+                    QImage expected = whiteImage(w, h);
+                    {
+                        QPainter painter(&expected);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        if (clipped)
+                            painter.setClipRect(clip);
+                        painter.scale(scale, scale);
+                        QPen pen(TLQtSurface::toQColor(color));
+                        pen.setWidthF(width);
+                        pen.setCapStyle(Qt::FlatCap);
+                        pen.setJoinStyle(Qt::MiterJoin);
+                        pen.setMiterLimit(path.miterLimit());
+                        painter.setPen(pen);
+                        painter.setBrush(Qt::NoBrush);
+                        painter.drawPath(TLQtPathConverter::toQPainterPath(path));
+                    }
+                    int worst = 0;
+                    long inked = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const QColor a = ours.pixelColor(x, y), b = expected.pixelColor(x, y);
+                            inked += b != QColor(Qt::white);
+                            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                              std::abs(a.blue() - b.blue())});
+                        }
+                    EXPECT_GT(inked, 100);
+                    EXPECT_LE(worst, 2) << path.elements().size() << " elements, " << width << " wide at " << scale
+                                        << (clipped ? ", clipped" : "");
+                }
 }
 
 // A small picture of a large plan: bars a pixel or less high, filled and

@@ -6,6 +6,8 @@
 #include "platform/TLTextHelpers.h"
 #include "platform/qt/TLQtFonts.h"
 #include "platform/qt/TLQtSurface.h"
+#include "platform/qt/TLQtTextLayout.h"
+#include "platform/qt/TLQtTextLayoutCache.h"
 #include "platform/qt/TLQtTextMeasurer.h"
 
 namespace {
@@ -136,6 +138,44 @@ TEST_F(QtText, MeasuredSizeHoldsTheDrawnText)
     const QRect ink = inkBounds(image, 10);
     EXPECT_LE(ink.right(), 20 + static_cast<int>(std::ceil(size.width)) + 1);
     EXPECT_LE(ink.bottom(), 20 + static_cast<int>(std::ceil(size.height)) + 1);
+}
+
+// Layouts kept for reuse answer for exactly what they were made for: the
+// same text in another font, size, width, alignment, line break or line
+// height cap is laid out anew, so each answer equals a fresh layout's.
+TEST_F(QtText, KeptLayoutsFollowEveryPartOfTheStyle)
+{
+    const std::u16string text = u"Item 12 with a longer title";
+    TLTextStyle base;
+    base.font = TLFont("HelveticaNeue", 12.0);
+    std::vector<std::pair<TLTextStyle, double>> asked;
+    for (const double width : {40.0, 80.0, 300.0, 1.0e9}) {
+        TLTextStyle s = base;
+        asked.emplace_back(s, width);
+        s.font = TLFont("HelveticaNeue-Bold", 12.0);
+        asked.emplace_back(s, width);
+        s.font = TLFont("HelveticaNeue", 9.0);
+        asked.emplace_back(s, width);
+        s = base;
+        s.alignment = TLTextAlignment::Center;
+        asked.emplace_back(s, width);
+        s = base;
+        s.lineBreak = TLLineBreak::CharWrap;
+        asked.emplace_back(s, width);
+        s = base;
+        s.maxLineHeight = 9.0;
+        asked.emplace_back(s, width);
+    }
+    // Twice over: the second round answers from what the first kept.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [style, width] : asked) {
+            const TLQtTextLayout fresh(text, style, width);
+            const auto kept = TLQtTextLayoutCache::layout(text, style, width);
+            EXPECT_EQ(kept->size().width, fresh.size().width) << style.font.name() << " at " << width;
+            EXPECT_EQ(kept->size().height, fresh.size().height) << style.font.name() << " at " << width;
+            EXPECT_EQ(kept->lineCount(), fresh.lineCount()) << style.font.name() << " at " << width;
+        }
+    EXPECT_EQ(TLQtTextLayoutCache::layout(text, base, 80.0), TLQtTextLayoutCache::layout(text, base, 80.0));
 }
 
 }  // namespace
