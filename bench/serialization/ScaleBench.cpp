@@ -2,7 +2,9 @@
 // inside each project, backlog entries for 20 % of the items), next to the
 // floor of the same bytes (inflate plus nlohmann parse); the model's read of
 // the same text with its connections in the order we save them, in chain
-// order and backwards; and one chain of 100,000 items stored backwards.
+// order and backwards; one chain of 100,000 items stored backwards; and the
+// peak memory of opening the 1,000,000-item file next to the floor's, each
+// in a fresh process of its own.
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -97,8 +104,14 @@ std::unique_ptr<TLDocument> makeDocument(int items, int perProject)
 }
 
 struct Sample {
+    ~Sample()
+    {
+        std::remove(path.c_str());
+        std::remove(deflatedPath.c_str());
+    }
     std::unique_ptr<TLDocument> document;
     std::string path;
+    std::string deflatedPath;  // the raw deflated text, for the floor's child
     std::string metadata;
     std::string deflated;
     std::map<int, std::string> orders;  // 0 saved, 1 chain, 2 backwards
@@ -118,6 +131,8 @@ Sample& sample(int items, int perProject = 100)
         throw std::runtime_error("cannot write " + s->path);
     s->metadata = context.toJsonText();
     s->deflated = deflateRaw(s->metadata);
+    s->deflatedPath = s->path + ".deflated";
+    std::ofstream(s->deflatedPath, std::ios::binary) << s->deflated;
     nlohmann::json tree = nlohmann::json::parse(s->metadata);
     const std::string graph = ISerializable::propName(ISerializable::ItemsGraph);
     const std::string connections = ISerializable::propName(ISerializable::Connections);
@@ -178,15 +193,14 @@ void BM_Save(benchmark::State& state)
     }
 }
 
-// Parse and model read of the text, by connection order.
+// Parse and model read of the text, by connection order, as a file's.
 void readText(benchmark::State& state, const std::string& text)
 {
     for (auto _ : state) {
         auto document = std::make_unique<TLDocument>();
         {
             TLSerializeContext context;
-            context.root() = nlohmann::json::parse(text);
-            benchmark::DoNotOptimize(document->deserialize(&context));
+            benchmark::DoNotOptimize(context.loadFromText(text, document.get()));
         }
         state.PauseTiming();
         document.reset();
@@ -206,12 +220,111 @@ void BM_ReadSingleChainBackwards(benchmark::State& state)
     readText(state, s.orders[2]);
 }
 
+std::string self;
+
+// Peak resident memory in MiB of a fresh process running this program with
+// the arguments. The child reports its own high-water mark: the one wait4
+// gives would include this process's memory, which the child holds until
+// it execs.
+double peakOfChild(const std::vector<std::string>& arguments)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        std::vector<char*> argv{const_cast<char*>(self.c_str())};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(self.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty())
+        return -1;
+    return std::stod(output) / 1024.0;
+}
+
+// This process's peak resident set in KiB.
+long highWaterMark()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+void BM_PeakMemory(benchmark::State& state)
+{
+    Sample& s = sample(static_cast<int>(state.range(0)));
+    double open = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        open = peakOfChild({"--open", s.path});
+        floor = peakOfChild({"--floor", s.deflatedPath, std::to_string(s.metadata.size())});
+    }
+    if (open < 0 || floor < 0)
+        state.SkipWithError("child failed");
+    state.counters["open_MiB"] = open;
+    state.counters["floor_MiB"] = floor;
+    state.counters["open_per_floor"] = floor > 0 ? open / floor : 0;
+}
+
+// The children's work: open the file and keep the document until the end,
+// or inflate and parse the deflated text as the floor does.
+int childMain(int argc, char** argv)
+{
+    bool done = false;
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
+        TLDocument document;
+        TLSerializeContext context;
+        done = context.loadFromFile(argv[2], &document);
+    } else if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) {
+        std::ifstream in(argv[2], std::ios::binary);
+        const std::string deflated((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const nlohmann::json parsed = nlohmann::json::parse(inflateRaw(deflated, std::stoul(argv[3])));
+        done = parsed.is_object();
+    } else {
+        return -1;
+    }
+    std::printf("%ld\n", highWaterMark());
+    return done ? 0 : 1;
+}
+
 BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadByOrder)->ArgsProduct({{10000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSingleChainBackwards)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PeakMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    self = "/proc/self/exe";
+    char resolved[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (length > 0)
+        self.assign(resolved, static_cast<std::size_t>(length));
+    if (const int code = childMain(argc, argv); code >= 0)
+        return code;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

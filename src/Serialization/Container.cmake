@@ -10,6 +10,7 @@ add_library(tavrel_container STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/Zip/ZIP_FILE_ISTREAM.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TLAtomicFileWriter.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TLJsonParser.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/TLJsonDocument.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TLPosixFileOperations.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/base64.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TLSerializeHelpers.cpp

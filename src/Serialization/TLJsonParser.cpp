@@ -7,6 +7,12 @@
 #include <utility>
 #include <vector>
 #include <exception>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
 
 namespace
 {
@@ -202,6 +208,259 @@ private:
     std::string m_error;
 };
 
+// Where a token went wrong.
+struct TokenError
+{
+    const char* reason = nullptr;
+    std::size_t at = 0;
+};
+
+// The string token that starts with the quotation mark at text[read]; end is
+// set past its closing mark and escaped tells whether it holds a backslash.
+bool scanString(const std::string& text, std::size_t read, std::size_t& end, bool& escaped, TokenError& error)
+{
+    const std::size_t size = text.size();
+    const auto fail = [&](const char* reason, std::size_t at) {
+        error = {reason, at};
+        return false;
+    };
+    end = read + 1;
+    escaped = false;
+    while (true) {
+        // Most of a text is plain characters inside strings.
+        while (end < size && kPlainInString[static_cast<unsigned char>(text[end])]) {
+            ++end;
+        }
+        if (end >= size) {
+            return fail("unterminated string", read);
+        }
+        const auto b = static_cast<unsigned char>(text[end]);
+        if (b == '"') {
+            ++end;
+            return true;
+        }
+        if (b < 0x20) {
+            return fail("control character in a string", end);
+        }
+        if (b == '\\') {
+            escaped = true;
+            if (end + 1 >= size) {
+                return fail("unterminated string", read);
+            }
+            const char e = text[end + 1];
+            if (e == 'u') {
+                const long first = unit(text, end + 2);
+                if (first < 0) {
+                    return fail("bad \\u escape", end);
+                }
+                end += 6;
+                if (first >= 0xDC00 && first <= 0xDFFF) {
+                    return fail("lone low surrogate", end - 6);
+                }
+                if (first >= 0xD800 && first <= 0xDBFF) {
+                    const long second =
+                        end + 1 < size && text[end] == '\\' && text[end + 1] == 'u' ? unit(text, end + 2) : -1;
+                    if (second < 0xDC00 || second > 0xDFFF) {
+                        return fail("lone high surrogate", end - 6);
+                    }
+                    end += 6;
+                }
+            } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
+                       e == 't') {
+                end += 2;
+            } else {
+                return fail("bad escape", end);
+            }
+            continue;
+        }
+        if (b >= 0x80) {
+            const std::size_t length = utf8Length(text, end);
+            if (length == 0) {
+                return fail("ill-formed UTF-8", end);
+            }
+            end += length;
+            continue;
+        }
+        ++end;
+    }
+}
+
+// The number token at text[read]; integral is false when it has a fraction
+// or an exponent.
+bool scanNumber(const std::string& text, std::size_t read, std::size_t& end, bool& integral, TokenError& error)
+{
+    const std::size_t size = text.size();
+    const auto fail = [&] {
+        error = {"bad number", read};
+        return false;
+    };
+    integral = true;
+    end = read + (text[read] == '-' ? 1 : 0);
+    if (end >= size || !isDigit(text[end])) {
+        return fail();
+    }
+    if (text[end] == '0') {
+        ++end;
+    } else {
+        while (end < size && isDigit(text[end])) {
+            ++end;
+        }
+    }
+    if (end < size && text[end] == '.') {
+        integral = false;
+        ++end;
+        if (end >= size || !isDigit(text[end])) {
+            return fail();
+        }
+        while (end < size && isDigit(text[end])) {
+            ++end;
+        }
+    }
+    if (end < size && (text[end] == 'e' || text[end] == 'E')) {
+        integral = false;
+        ++end;
+        if (end < size && (text[end] == '+' || text[end] == '-')) {
+            ++end;
+        }
+        if (end >= size || !isDigit(text[end])) {
+            return fail();
+        }
+        while (end < size && isDigit(text[end])) {
+            ++end;
+        }
+    }
+    return true;
+}
+
+// "true", "false" or "null" at text[read]: 0, 1, 2; -1 for none.
+int scanLiteral(const std::string& text, std::size_t read, std::size_t& end)
+{
+    int which = 0;
+    for (const char* word : {"true", "false", "null"}) {
+        const std::string_view literal(word);
+        if (text.compare(read, literal.size(), literal) == 0) {
+            end = read + literal.size();
+            return which;
+        }
+        ++which;
+    }
+    return -1;
+}
+
+void appendUtf8(char*& out, unsigned long code)
+{
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Unescapes the checked string body text[begin, end) onto its own start,
+// which it never outgrows; the new length.
+std::size_t unescapeInPlace(std::string& text, std::size_t begin, std::size_t end)
+{
+    char* out = text.data() + begin;
+    std::size_t at = begin;
+    while (at < end) {
+        const char c = text[at];
+        if (c != '\\') {
+            *out++ = c;
+            ++at;
+            continue;
+        }
+        const char e = text[at + 1];
+        at += 2;
+        switch (e) {
+        case 'b':
+            *out++ = '\b';
+            break;
+        case 'f':
+            *out++ = '\f';
+            break;
+        case 'n':
+            *out++ = '\n';
+            break;
+        case 'r':
+            *out++ = '\r';
+            break;
+        case 't':
+            *out++ = '\t';
+            break;
+        case 'u': {
+            unsigned long code = static_cast<unsigned long>(unit(text, at));
+            at += 4;
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                const auto second = static_cast<unsigned long>(unit(text, at + 2));
+                at += 6;
+                code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+            }
+            appendUtf8(out, code);
+            break;
+        }
+        default:  // '"', '\\' and '/' stand for themselves
+            *out++ = e;
+            break;
+        }
+    }
+    return static_cast<std::size_t>(out - (text.data() + begin));
+}
+
+// The number token text[begin, end) as the library reads it: an integer
+// that fits 64 bits stays one, anything else becomes the nearest double.
+// False for a number too large for a double, which the library refuses.
+bool readNumber(const std::string& text, std::size_t begin, std::size_t end, bool integral,
+                TLJsonDocument::Kind& kind, std::uint64_t& bits)
+{
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end;
+    if (integral) {
+        const bool negative = *first == '-';
+        std::uint64_t magnitude = 0;
+        bool fits = true;
+        for (const char* p = first + (negative ? 1 : 0); p < last; ++p) {
+            const auto digit = static_cast<std::uint64_t>(*p - '0');
+            if (magnitude > (UINT64_MAX - digit) / 10) {
+                fits = false;
+                break;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+        if (fits && !negative) {
+            kind = TLJsonDocument::Kind::Unsigned;
+            bits = magnitude;
+            return true;
+        }
+        if (fits && magnitude <= (std::uint64_t{1} << 63)) {
+            kind = TLJsonDocument::Kind::Integer;
+            bits = std::bit_cast<std::uint64_t>(static_cast<std::int64_t>(0 - magnitude));
+            return true;
+        }
+    }
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range || ptr != last) {
+        // Beyond the range of a double: the C library gives the infinity or
+        // the tiny value the library's own reading would give.
+        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+        const std::string token(first, last);
+        value = strtod_l(token.c_str(), nullptr, c);
+    }
+    kind = TLJsonDocument::Kind::Float;
+    bits = std::bit_cast<std::uint64_t>(value);
+    return std::isfinite(value);
+}
+
 } // namespace
 
 bool TLJsonParser::checkTokens(std::string& text, std::string& error)
@@ -228,6 +487,7 @@ bool TLJsonParser::checkTokens(std::string& text, std::string& error)
                   text.begin() + static_cast<std::ptrdiff_t>(write));
         write += to - from;
     };
+    TokenError failure;
     while (read < size) {
         const char c = text[read];
         tokenStart = read;
@@ -239,118 +499,207 @@ bool TLJsonParser::checkTokens(std::string& text, std::string& error)
             continue;
         }
         std::size_t end = read;
+        bool flag = false;
         if (c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',') {
             end = read + 1;
         } else if (c == '"') {
-            end = read + 1;
-            while (true) {
-                // Most of a text is plain characters inside strings.
-                while (end < size && kPlainInString[static_cast<unsigned char>(text[end])]) {
-                    ++end;
-                }
-                if (end >= size) {
-                    return fail("unterminated string", read);
-                }
-                const auto b = static_cast<unsigned char>(text[end]);
-                if (b == '"') {
-                    ++end;
-                    break;
-                }
-                if (b < 0x20) {
-                    return fail("control character in a string", end);
-                }
-                if (b == '\\') {
-                    if (end + 1 >= size) {
-                        return fail("unterminated string", read);
-                    }
-                    const char e = text[end + 1];
-                    if (e == 'u') {
-                        const long first = unit(text, end + 2);
-                        if (first < 0) {
-                            return fail("bad \\u escape", end);
-                        }
-                        end += 6;
-                        if (first >= 0xDC00 && first <= 0xDFFF) {
-                            return fail("lone low surrogate", end - 6);
-                        }
-                        if (first >= 0xD800 && first <= 0xDBFF) {
-                            const long second = end + 1 < size && text[end] == '\\' && text[end + 1] == 'u'
-                                                    ? unit(text, end + 2)
-                                                    : -1;
-                            if (second < 0xDC00 || second > 0xDFFF) {
-                                return fail("lone high surrogate", end - 6);
-                            }
-                            end += 6;
-                        }
-                    } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
-                               e == 't') {
-                        end += 2;
-                    } else {
-                        return fail("bad escape", end);
-                    }
-                    continue;
-                }
-                if (b >= 0x80) {
-                    const std::size_t length = utf8Length(text, end);
-                    if (length == 0) {
-                        return fail("ill-formed UTF-8", end);
-                    }
-                    end += length;
-                    continue;
-                }
-                ++end;
+            if (!scanString(text, read, end, flag, failure)) {
+                return fail(failure.reason, failure.at);
             }
         } else if (c == '-' || isDigit(c)) {
-            end = read + (c == '-' ? 1 : 0);
-            if (end >= size || !isDigit(text[end])) {
-                return fail("bad number", read);
+            if (!scanNumber(text, read, end, flag, failure)) {
+                return fail(failure.reason, failure.at);
             }
-            if (text[end] == '0') {
-                ++end;
-            } else {
-                while (end < size && isDigit(text[end])) {
-                    ++end;
-                }
-            }
-            if (end < size && text[end] == '.') {
-                ++end;
-                if (end >= size || !isDigit(text[end])) {
-                    return fail("bad number", read);
-                }
-                while (end < size && isDigit(text[end])) {
-                    ++end;
-                }
-            }
-            if (end < size && (text[end] == 'e' || text[end] == 'E')) {
-                ++end;
-                if (end < size && (text[end] == '+' || text[end] == '-')) {
-                    ++end;
-                }
-                if (end >= size || !isDigit(text[end])) {
-                    return fail("bad number", read);
-                }
-                while (end < size && isDigit(text[end])) {
-                    ++end;
-                }
-            }
-        } else {
-            bool matched = false;
-            for (const char* word : {"true", "false", "null"}) {
-                const std::string_view literal(word);
-                if (text.compare(read, literal.size(), literal) == 0) {
-                    end = read + literal.size();
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched) {
-                return fail("unexpected character", read);
-            }
+        } else if (scanLiteral(text, read, end) < 0) {
+            return fail("unexpected character", read);
         }
         copy(read, end);
         read = end;
     }
     text.resize(write);
+    return true;
+}
+
+bool TLJsonParser::parse(std::string& text, TLJsonDocument& output, std::string& error)
+{
+    using Kind = TLJsonDocument::Kind;
+    using Entry = TLJsonDocument::Entry;
+    const std::size_t size = text.size();
+    std::size_t tokenStart = 0;
+    const auto fail = [&](const char* reason, std::size_t at) {
+        error = std::string(reason) + " at byte " + std::to_string(at) + " near '" + excerpt(text, tokenStart) + "'";
+        return false;
+    };
+    // Offsets and counts are kept in 32 bits.
+    if (size > UINT32_MAX) {
+        return fail("text too long", 0);
+    }
+
+    TLJsonDocument document;
+    auto& nodes = document.m_nodes;
+    auto& kinds = document.m_kinds;
+    // An open container: where its children start on the pending list, and
+    // its own key in its parent.
+    struct Frame
+    {
+        bool object;
+        std::size_t start;
+        std::uint32_t keyOffset;
+        std::uint32_t keyLength;
+    };
+    struct Pending
+    {
+        Entry entry;
+        Kind kind;
+    };
+    std::vector<Frame> frames;
+    // The finished children of every open container, innermost last.
+    std::vector<Pending> pending;
+    enum class Expect
+    {
+        Value,
+        ValueOrClose,
+        Key,
+        KeyOrClose,
+        Colon,
+        CommaOrClose,
+        End,
+    };
+    Expect expect = Expect::Value;
+    std::uint32_t keyOffset = 0;
+    std::uint32_t keyLength = 0;
+    // A finished value goes to its container, or is the root.
+    const auto finish = [&](Kind kind, std::uint64_t payload, std::uint32_t ownKeyOffset, std::uint32_t ownKeyLength) {
+        if (frames.empty()) {
+            nodes.push_back(Entry{0, 0, payload});
+            kinds.push_back(kind);
+            document.m_root = static_cast<TLJsonDocument::Node>(nodes.size() - 1);
+            expect = Expect::End;
+            return;
+        }
+        if (!frames.back().object) {
+            ownKeyOffset = 0;
+            ownKeyLength = 0;
+        }
+        pending.push_back(Pending{Entry{ownKeyOffset, ownKeyLength, payload}, kind});
+        expect = Expect::CommaOrClose;
+    };
+    const auto add = [&](Kind kind, std::uint64_t payload) { finish(kind, payload, keyOffset, keyLength); };
+
+    std::size_t read = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    TokenError failure;
+    while (true) {
+        while (read < size && isBlank(text[read])) {
+            ++read;
+        }
+        if (read >= size) {
+            break;
+        }
+        tokenStart = read;
+        const char c = text[read];
+        const bool wantValue = expect == Expect::Value || expect == Expect::ValueOrClose;
+        if (c == '{' || c == '[') {
+            if (!wantValue) {
+                return fail("syntax error", read);
+            }
+            const bool object = c == '{';
+            const bool inObject = !frames.empty() && frames.back().object;
+            frames.push_back(Frame{object, pending.size(), inObject ? keyOffset : 0, inObject ? keyLength : 0});
+            expect = object ? Expect::KeyOrClose : Expect::ValueOrClose;
+            ++read;
+        } else if (c == '}' || c == ']') {
+            const bool object = c == '}';
+            const bool allowed = expect == Expect::CommaOrClose ||
+                                 expect == (object ? Expect::KeyOrClose : Expect::ValueOrClose);
+            if (!allowed || frames.back().object != object) {
+                return fail("syntax error", read);
+            }
+            const Frame frame = frames.back();
+            frames.pop_back();
+            const auto first = static_cast<std::uint32_t>(nodes.size());
+            const auto count = static_cast<std::uint32_t>(pending.size() - frame.start);
+            for (std::size_t k = frame.start; k < pending.size(); ++k) {
+                nodes.push_back(pending[k].entry);
+                kinds.push_back(pending[k].kind);
+            }
+            pending.resize(frame.start);
+            finish(object ? Kind::Object : Kind::Array, TLJsonDocument::pack(first, count), frame.keyOffset,
+                   frame.keyLength);
+            ++read;
+        } else if (c == ',') {
+            if (expect != Expect::CommaOrClose) {
+                return fail("syntax error", read);
+            }
+            expect = frames.back().object ? Expect::Key : Expect::Value;
+            ++read;
+        } else if (c == ':') {
+            if (expect != Expect::Colon) {
+                return fail("syntax error", read);
+            }
+            expect = Expect::Value;
+            ++read;
+        } else if (c == '"') {
+            std::size_t end = read;
+            bool escaped = false;
+            if (!scanString(text, read, end, escaped, failure)) {
+                return fail(failure.reason, failure.at);
+            }
+            const bool isKey = expect == Expect::Key || expect == Expect::KeyOrClose;
+            if (!isKey && !wantValue) {
+                return fail("syntax error", read);
+            }
+            const std::size_t begin = read + 1;
+            const std::size_t length = escaped ? unescapeInPlace(text, begin, end - 1) : end - 1 - begin;
+            if (isKey) {
+                keyOffset = static_cast<std::uint32_t>(begin);
+                keyLength = static_cast<std::uint32_t>(length);
+                expect = Expect::Colon;
+            } else {
+                add(Kind::String,
+                    TLJsonDocument::pack(static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(length)));
+            }
+            read = end;
+        } else if (c == '-' || isDigit(c)) {
+            std::size_t end = read;
+            bool integral = true;
+            if (!scanNumber(text, read, end, integral, failure)) {
+                return fail(failure.reason, failure.at);
+            }
+            if (!wantValue) {
+                return fail("syntax error", read);
+            }
+            Kind kind = Kind::Float;
+            std::uint64_t bits = 0;
+            if (!readNumber(text, read, end, integral, kind, bits)) {
+                return fail("number out of range", read);
+            }
+            add(kind, bits);
+            read = end;
+        } else {
+            std::size_t end = read;
+            const int literal = scanLiteral(text, read, end);
+            if (literal < 0) {
+                return fail("unexpected character", read);
+            }
+            if (!wantValue) {
+                return fail("syntax error", read);
+            }
+            add(literal == 0 ? Kind::True : literal == 1 ? Kind::False : Kind::Null, 0);
+            read = end;
+        }
+    }
+    if (expect != Expect::End) {
+        tokenStart = size;
+        return fail("unexpected end of text", size);
+    }
+    pending = {};
+    frames = {};
+    document.m_text = std::move(text);
+    text = std::string();
+    std::swap(output.m_text, document.m_text);
+    std::swap(output.m_nodes, document.m_nodes);
+    std::swap(output.m_kinds, document.m_kinds);
+    output.m_root = document.m_root;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Serialization/TLJsonDocument.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -16,6 +18,9 @@ public:
     // Consumes text (it is rewritten in place). On failure output is
     // untouched and error holds a one-line reason with the byte offset.
     static bool parse(std::string& text, nlohmann::json& output, std::string& error);
+    // The same checks and messages in one pass that builds the read-only
+    // document as it goes; on success the text moves into it.
+    static bool parse(std::string& text, TLJsonDocument& output, std::string& error);
 
 private:
     // True when text is a sequence of valid tokens; shrinks whitespace.

@@ -55,6 +55,44 @@ bool numberToInteger(const nlohmann::json& value, Int& out)
     return false;
 }
 
+// numberToInteger for a node of the read-only document.
+template <typename Int>
+bool nodeToInteger(const TLJsonDocument& document, TLJsonDocument::Node node, Int& out)
+{
+    using limits = std::numeric_limits<Int>;
+    using Kind = TLJsonDocument::Kind;
+    switch (document.kind(node)) {
+    case Kind::Integer: {
+        const std::int64_t v = document.integer(node);
+        if (v < static_cast<std::int64_t>(limits::min()) || v > static_cast<std::int64_t>(limits::max())) {
+            return false;
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    case Kind::Unsigned: {
+        const std::uint64_t v = document.unsignedInteger(node);
+        if (v > static_cast<std::uint64_t>(limits::max())) {
+            return false;
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    case Kind::Float: {
+        const double v = std::trunc(document.number(node));
+        const double low = static_cast<double>(limits::min());
+        const double past = -low;
+        if (!(v >= low && v < past)) {
+            return false;
+        }
+        out = static_cast<Int>(v);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 const std::string& keyOf(uint32_t code)
 {
     static const std::vector<std::string> keys = [] {
@@ -105,6 +143,21 @@ nlohmann::json* TLSerializeContext::member(uint32_t code)
     return &memberOf(*scope, code);
 }
 
+bool TLSerializeContext::documentMember(uint32_t code, TLJsonDocument::Node& node) const
+{
+    if (m_nodeScopes.empty()) {
+        return false;
+    }
+    const TLJsonDocument::Node scope = m_nodeScopes.back();
+    const TLJsonDocument::Kind kind = m_document.kind(scope);
+    if (kind == TLJsonDocument::Kind::Object) {
+        node = m_document.member(scope, keyOf(code));
+        return true;
+    }
+    node = TLJsonDocument::kAbsent;
+    return kind == TLJsonDocument::Kind::Null;
+}
+
 void TLSerializeContext::writeInt(uint32_t code, const int32_t& value)
 {
     if (nlohmann::json* slot = member(code)) {
@@ -146,18 +199,34 @@ void TLSerializeContext::writeFloat(uint32_t code, const float& value)
 
 bool TLSerializeContext::readInt(uint32_t code, int32_t& value)
 {
+    if (m_readingDocument) {
+        TLJsonDocument::Node node = TLJsonDocument::kAbsent;
+        return documentMember(code, node) && nodeToInteger(m_document, node, value);
+    }
     const nlohmann::json* slot = member(code);
     return slot != nullptr && numberToInteger(*slot, value);
 }
 
 bool TLSerializeContext::readInt64(uint32_t code, int64_t& value)
 {
+    if (m_readingDocument) {
+        TLJsonDocument::Node node = TLJsonDocument::kAbsent;
+        return documentMember(code, node) && nodeToInteger(m_document, node, value);
+    }
     const nlohmann::json* slot = member(code);
     return slot != nullptr && numberToInteger(*slot, value);
 }
 
 bool TLSerializeContext::readString(uint32_t code, std::string& value)
 {
+    if (m_readingDocument) {
+        TLJsonDocument::Node node = TLJsonDocument::kAbsent;
+        if (!documentMember(code, node) || m_document.kind(node) != TLJsonDocument::Kind::String) {
+            return false;
+        }
+        value.assign(m_document.string(node));
+        return true;
+    }
     const nlohmann::json* slot = member(code);
     if (slot == nullptr || !slot->is_string()) {
         return false;
@@ -168,6 +237,18 @@ bool TLSerializeContext::readString(uint32_t code, std::string& value)
 
 bool TLSerializeContext::readBool(uint32_t code, bool& value)
 {
+    if (m_readingDocument) {
+        TLJsonDocument::Node node = TLJsonDocument::kAbsent;
+        if (!documentMember(code, node)) {
+            return false;
+        }
+        const TLJsonDocument::Kind kind = m_document.kind(node);
+        if (kind != TLJsonDocument::Kind::True && kind != TLJsonDocument::Kind::False) {
+            return false;
+        }
+        value = kind == TLJsonDocument::Kind::True;
+        return true;
+    }
     const nlohmann::json* slot = member(code);
     if (slot == nullptr || !slot->is_boolean()) {
         return false;
@@ -178,15 +259,25 @@ bool TLSerializeContext::readBool(uint32_t code, bool& value)
 
 bool TLSerializeContext::readFloat(uint32_t code, float& value)
 {
-    const nlohmann::json* slot = member(code);
-    if (slot == nullptr || !slot->is_number()) {
-        return false;
+    double wide = 0.0;
+    if (m_readingDocument) {
+        TLJsonDocument::Node node = TLJsonDocument::kAbsent;
+        if (!documentMember(code, node) || !m_document.isNumber(node)) {
+            return false;
+        }
+        wide = m_document.number(node);
+    } else {
+        const nlohmann::json* slot = member(code);
+        if (slot == nullptr || !slot->is_number()) {
+            return false;
+        }
+        wide = slot->get<double>();
     }
     // IEEE narrowing is defined for every double and rounds to nearest, so
     // the largest float, written with 15 digits, rounds back to itself; only
     // what becomes infinite is refused.
     static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
-    const float narrow = static_cast<float>(slot->get<double>());
+    const float narrow = static_cast<float>(wide);
     if (!std::isfinite(narrow)) {
         return false;
     }
@@ -236,6 +327,19 @@ void TLSerializeContext::endWrite()
 
 bool TLSerializeContext::beginReadElement(const int& index)
 {
+    if (m_readingDocument) {
+        if (m_nodeScopes.empty()) {
+            m_nodeScopes.push_back(m_document.root());
+            return true;
+        }
+        const TLJsonDocument::Node scope = m_nodeScopes.back();
+        const TLJsonDocument::Kind kind = m_document.kind(scope);
+        if (index < 0 || !(kind == TLJsonDocument::Kind::Null || kind == TLJsonDocument::Kind::Array)) {
+            return false;
+        }
+        m_nodeScopes.push_back(m_document.element(scope, static_cast<std::size_t>(index)));
+        return true;
+    }
     nlohmann::json* scope = current();
     if (scope == nullptr) {
         m_scopes.push_back(&m_root);
@@ -258,6 +362,21 @@ bool TLSerializeContext::beginReadElement(const int& index)
 
 bool TLSerializeContext::beginRead(uint32_t code)
 {
+    if (m_readingDocument) {
+        if (m_nodeScopes.empty()) {
+            if (code == ISerializable::Document || code == ISerializable::PasteboardType) {
+                m_nodeScopes.push_back(m_document.root());
+                return true;
+            }
+            return false;
+        }
+        TLJsonDocument::Node node = TLJsonDocument::kAbsent;
+        if (!documentMember(code, node)) {
+            return false;
+        }
+        m_nodeScopes.push_back(node);
+        return true;
+    }
     nlohmann::json* scope = current();
     if (scope == nullptr) {
         if (code == ISerializable::Document || code == ISerializable::PasteboardType) {
@@ -275,6 +394,12 @@ bool TLSerializeContext::beginRead(uint32_t code)
 
 void TLSerializeContext::endRead()
 {
+    if (m_readingDocument) {
+        if (!m_nodeScopes.empty()) {
+            m_nodeScopes.pop_back();
+        }
+        return;
+    }
     if (!m_scopes.empty()) {
         m_scopes.pop_back();
     }
@@ -297,6 +422,15 @@ std::string TLSerializeContext::appVersion()
 
 int TLSerializeContext::arraySize()
 {
+    if (m_readingDocument) {
+        if (m_nodeScopes.empty() || m_document.kind(m_nodeScopes.back()) != TLJsonDocument::Kind::Array) {
+            return 0;
+        }
+        const std::uint32_t size = m_document.size(m_nodeScopes.back());
+        return size > static_cast<std::uint32_t>(std::numeric_limits<int>::max())
+                   ? std::numeric_limits<int>::max()
+                   : static_cast<int>(size);
+    }
     const nlohmann::json* scope = current();
     if (scope == nullptr || !scope->is_array()) {
         return 0;
@@ -309,6 +443,18 @@ int TLSerializeContext::arraySize()
 
 TLScopeKind TLSerializeContext::currentKind()
 {
+    if (m_readingDocument) {
+        if (!m_nodeScopes.empty()) {
+            const TLJsonDocument::Kind kind = m_document.kind(m_nodeScopes.back());
+            if (kind == TLJsonDocument::Kind::Array) {
+                return TLScopeKind_Array;
+            }
+            if (kind == TLJsonDocument::Kind::Object) {
+                return TLScopeKind_Object;
+            }
+        }
+        return static_cast<TLScopeKind>(0);
+    }
     const nlohmann::json* scope = current();
     if (scope != nullptr) {
         if (scope->is_array()) {
@@ -325,6 +471,9 @@ void TLSerializeContext::reset()
 {
     m_scopes.clear();
     m_root = nullptr;
+    m_readingDocument = false;
+    m_nodeScopes.clear();
+    m_document.clear();
 }
 
 std::string TLSerializeContext::toJsonText() const
@@ -387,15 +536,44 @@ bool TLSerializeContext::loadFromFile(const std::string& path, TLDocument* docum
 {
     reset();
     m_formatVersion = 7;
-    if (document == nullptr || !decompressFile(path, m_root, "metadata")) {
+    if (document == nullptr || !decompressFile(path, m_document, "metadata")) {
         return false;
     }
+    return readDocument(document);
+}
+
+bool TLSerializeContext::readFromText(std::string text)
+{
+    reset();
+    std::string error;
+    if (!TLJsonParser::parse(text, m_document, error)) {
+        return false;
+    }
+    m_readingDocument = true;
+    return true;
+}
+
+bool TLSerializeContext::loadFromText(std::string text, TLDocument* document)
+{
+    m_formatVersion = 7;
+    if (document == nullptr || !readFromText(std::move(text))) {
+        reset();
+        return false;
+    }
+    return readDocument(document);
+}
+
+bool TLSerializeContext::readDocument(TLDocument* document)
+{
     // Only an object with members can hold a document.
-    if (!m_root.is_object() || m_root.empty()) {
+    const TLJsonDocument::Node root = m_document.root();
+    if (m_document.kind(root) != TLJsonDocument::Kind::Object || m_document.size(root) == 0) {
+        reset();
         return false;
     }
+    m_readingDocument = true;
     const bool result = document->deserialize(this);
     document->setModified(false);
-    m_scopes.clear();
+    reset();
     return result;
 }

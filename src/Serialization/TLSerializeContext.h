@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Serialization/TLJsonDocument.h"
 #include "Serialization/TLSerializeHelpers.h"
 #include "kernel/ISerializeContext.h"
 
@@ -14,7 +15,8 @@ class TLImage;
 // The serialize context over one JSON tree, and the document file's save and
 // open. Missing members are entered as null, so a reader that walks into
 // something absent keeps going and only its reads fail; a failed read never
-// touches its target.
+// touches its target. A file is read from a compact read-only document
+// instead of the tree; reads behave the same on both.
 class TLSerializeContext : public TLSerializeHelpers, public ISerializeContext
 {
 public:
@@ -60,6 +62,13 @@ public:
     // "metadata" or the document in it cannot be read.
     bool loadFromFile(const std::string& path, TLDocument* document);
 
+    // Reads from now until reset come from the compact read-only document
+    // of the text (as a file's are), not from the tree; false, and nothing
+    // to read, when it is not JSON.
+    bool readFromText(std::string text);
+    // The same for a text with the model in it: the document read from it.
+    bool loadFromText(std::string text, TLDocument* document);
+
     // The pasteboard line: Base64 of the compact JSON text.
     void saveToString(std::string& output);
     // Text that is not Base64 of JSON leaves the root null.
@@ -70,7 +79,10 @@ public:
     const nlohmann::json& root() const { return m_root; }
     nlohmann::json& root() { return m_root; }
     // Open scopes; readers and writers leave it as they found it.
-    int scopeDepth() const { return static_cast<int>(m_scopes.size()); }
+    int scopeDepth() const
+    {
+        return static_cast<int>(m_readingDocument ? m_nodeScopes.size() : m_scopes.size());
+    }
     // Null root, no scope open; the format version is kept.
     void reset();
 
@@ -79,6 +91,11 @@ private:
     // The member with the code's key in the current scope, inserted as null
     // when missing; null when the current scope cannot hold members.
     nlohmann::json* member(uint32_t code);
+    // The same in the read-only document, without inserting: absent members
+    // read as its shared null.
+    bool documentMember(uint32_t code, TLJsonDocument::Node& node) const;
+    // Reads the model from m_document, then drops it.
+    bool readDocument(TLDocument* document);
 
     nlohmann::json m_root;
     std::vector<nlohmann::json*> m_scopes;
@@ -86,4 +103,8 @@ private:
     // Where writes go that the current scope cannot take, so the stack stays
     // balanced without touching the tree.
     nlohmann::json m_discard;
+    // Set while loadFromFile reads the model from m_document.
+    bool m_readingDocument = false;
+    TLJsonDocument m_document;
+    std::vector<TLJsonDocument::Node> m_nodeScopes;
 };

@@ -32,24 +32,29 @@ bool readEntry(const std::string& path, const std::string& entry, std::string& d
 {
     try {
         Partio::ZipFileReader reader(path);
-        std::unique_ptr<std::istream> stream = reader.Get_File(entry);
+        std::unique_ptr<Partio::ZIP_FILE_ISTREAM> stream = reader.Get_File(entry);
         if (!stream) {
             std::cerr << "ZIP: no entry \"" << entry << "\" in " << path << std::endl;
             return false;
         }
         const std::size_t cap = capFor(entry);
+        // The stream never gives more than its header records, so a larger
+        // record is refused before anything is inflated. The buffer is
+        // reserved at the recorded size but filled only as data comes, so a
+        // small entry that records a large size costs no memory.
+        const std::uint64_t recorded = stream->good() ? stream->recordedSize() : 0;
+        if (recorded > cap) {
+            std::cerr << "ZIP: entry \"" << entry << "\" is larger than " << cap << " bytes" << std::endl;
+            return false;
+        }
         std::string result;
+        result.reserve(static_cast<std::size_t>(recorded));
         char chunk[64 * 1024];
         while (*stream) {
             stream->read(chunk, sizeof chunk);
-            const auto got = static_cast<std::size_t>(stream->gcount());
-            if (result.size() + got > cap) {
-                std::cerr << "ZIP: entry \"" << entry << "\" is larger than " << cap << " bytes" << std::endl;
-                return false;
-            }
-            result.append(chunk, got);
+            result.append(chunk, static_cast<std::size_t>(stream->gcount()));
         }
-        if (stream->bad()) {
+        if (stream->bad() || result.size() != recorded) {
             std::cerr << "ZIP: entry \"" << entry << "\" could not be read" << std::endl;
             return false;
         }
@@ -138,6 +143,25 @@ bool TLSerializeHelpers::decompressFile(const std::string& path, std::string& ou
 }
 
 bool TLSerializeHelpers::decompressFile(const std::string& path, nlohmann::json& output, const std::string& entry)
+{
+    std::string data;
+    if (!readEntry(path, entry, data)) {
+        return false;
+    }
+    try {
+        std::string error;
+        if (!TLJsonParser::parse(data, output, error)) {
+            std::cerr << "JSON: entry \"" << entry << "\" is not JSON: " << error << std::endl;
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool TLSerializeHelpers::decompressFile(const std::string& path, TLJsonDocument& output, const std::string& entry)
 {
     std::string data;
     if (!readEntry(path, entry, data)) {

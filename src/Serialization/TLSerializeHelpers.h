@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Serialization/TLFileOperations.h"
+#include "Serialization/TLJsonDocument.h"
 #include "Serialization/TLSaveResult.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,7 +17,9 @@ class TLSerializeHelpers
 {
 public:
     // Largest uncompressed entries accepted when reading.
-    static constexpr std::size_t kMaxMetadataSize = std::size_t{256} << 20;
+    // A plan of a million items is about 280 MB of text; the cap still
+    // stops an entry that would inflate without end.
+    static constexpr std::size_t kMaxMetadataSize = std::size_t{1} << 30;
     static constexpr std::size_t kMaxPreviewSize = std::size_t{64} << 20;
 
     virtual ~TLSerializeHelpers() = default;
@@ -35,4 +38,6 @@ public:
 
     // The whole entry parsed as one JSON value; output is untouched on failure.
     static bool decompressFile(const std::string& path, nlohmann::json& output, const std::string& entry);
+    // The same into the compact read-only form.
+    static bool decompressFile(const std::string& path, TLJsonDocument& output, const std::string& entry);
 };

@@ -21,13 +21,25 @@ void TLBacklogDB::send(ITLUndoCommand* command)
 
 void TLBacklogDB::add(const TLBacklogItem& entry)
 {
+    TLBacklogItem stored(entry);
+    stored.m_nFileOrder = stored.m_nListOrder = m_nNextOrder + 1;
+    // A file's entries are no undo steps: no command is made for them, and
+    // the unique index alone refuses a duplicate.
+    if (m_pDocument && m_pDocument->isLoading())
+    {
+        if (m_records.insert(std::move(stored)).second)
+        {
+            ++m_nNextOrder;
+            m_pDocument->setModified(true);
+        }
+        return;
+    }
     // Recording a duplicate would let its undo delete the stored entry.
     if (find(entry.getItemID()))
         return;
     send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
-    TLBacklogItem stored(entry);
-    stored.m_nFileOrder = stored.m_nListOrder = ++m_nNextOrder;
-    m_records.insert(stored);
+    ++m_nNextOrder;
+    m_records.insert(std::move(stored));
 }
 
 bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
@@ -140,7 +152,7 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
             const int count = context->arraySize();
             for (int i = 0; i < count; ++i)
             {
-                TLBacklogItem entry;
+                TLBacklogItem entry{TLBacklogItem::ForReading{}};
                 const bool read = entry.deserialize(context, i);
                 entry.setProjectID(owner);
                 add(entry);

@@ -13,6 +13,14 @@ TLBacklogItem::TLBacklogItem()
 {
 }
 
+TLBacklogItem::TLBacklogItem(ForReading)
+    : m_nDate(std::chrono::duration_cast<std::chrono::seconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count()),
+      m_bIDPending(true)
+{
+}
+
 bool TLBacklogItem::write(ISerializeContext* context) const
 {
     context->beginWrite(BacklogItem, TLScopeKind_Object);
@@ -32,12 +40,23 @@ bool TLBacklogItem::serialize(ISerializeContext* context)
 
 bool TLBacklogItem::deserialize(ISerializeContext* context, const int& index)
 {
+    // Whatever the file gives, the entry leaves with an identifier.
+    struct PendingID {
+        TLBacklogItem& entry;
+        ~PendingID()
+        {
+            if (entry.m_bIDPending)
+                entry.m_sItemID = getIDGenerator()->generateID();
+            entry.m_bIDPending = false;
+        }
+    } pending{*this};
     // The backlog came into the file with version 6.
     if (context->formatVersion() < 6)
         return false;
     if (!context->beginReadElement(index))
         return false;
-    context->readString(ID, m_sItemID);
+    if (context->readString(ID, m_sItemID))
+        m_bIDPending = false;
     context->readString(Title, m_sTitle);
     context->readString(Notes, m_sNotes);
     context->readInt(Priority, m_nPriority);

@@ -11,6 +11,10 @@ class TLBacklogItem : public ISerializable
 {
 public:
     TLBacklogItem();
+    // An entry about to be read: it draws an identifier only when the file
+    // gives none.
+    struct ForReading {};
+    explicit TLBacklogItem(ForReading);
     TLBacklogItem(const TLBacklogItem&) = default;
     TLBacklogItem& operator=(const TLBacklogItem&) = default;
     ~TLBacklogItem() override = default;
@@ -49,4 +53,5 @@ private:
     friend class TLBacklogDB;
     uint64_t m_nFileOrder = 0;
     uint64_t m_nListOrder = 0;
+    bool m_bIDPending = false;
 };

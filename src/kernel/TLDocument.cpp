@@ -253,6 +253,20 @@ bool TLDocument::deserialize(ISerializeContext* context)
     if (context->beginRead(ProjectsArray))
     {
         const int count = context->arraySize();
+        // The registry takes all of the file's items without rehashing.
+        std::size_t items = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (!context->beginReadElement(i))
+                continue;
+            if (context->beginRead(ItemsArray))
+            {
+                items += static_cast<std::size_t>(std::max(context->arraySize(), 0));
+                context->endRead();
+            }
+            context->endRead();
+        }
+        m_itemsGraph.reserveItems(items);
         for (int i = 0; i < count; ++i)
         {
             auto* project = new TLProject(this);

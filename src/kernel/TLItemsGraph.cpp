@@ -1,6 +1,7 @@
 #include "kernel/TLItemsGraph.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -11,6 +12,65 @@
 #include "kernel/TLProject.h"
 #include "kernel/TLUndoCommand_Connection_Add.h"
 #include "kernel/TLUndoCommand_Connection_Remove.h"
+
+namespace
+{
+
+// The first eight bytes as a big-endian number, zero-padded: ordering by it
+// agrees with byte order wherever two values differ.
+uint64_t prefixOf(std::string_view id)
+{
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, id.data(), std::min<std::size_t>(id.size(), 8));
+    uint64_t value = 0;
+    for (unsigned char b : bytes)
+        value = (value << 8) | b;
+    return value;
+}
+
+// Numbers pointers densely in the order they are first seen, in one flat
+// open-addressed table.
+class PointerNumbers
+{
+public:
+    explicit PointerNumbers(std::size_t most)
+    {
+        std::size_t capacity = 16;
+        while (capacity < most * 2)
+            capacity *= 2;
+        m_keys.assign(capacity, nullptr);
+        m_values.resize(capacity);
+        m_mask = capacity - 1;
+    }
+
+    uint32_t number(const void* key)
+    {
+        std::size_t at = hash(key) & m_mask;
+        while (m_keys[at] != nullptr && m_keys[at] != key)
+            at = (at + 1) & m_mask;
+        if (m_keys[at] == nullptr)
+        {
+            m_keys[at] = key;
+            m_values[at] = m_count++;
+        }
+        return m_values[at];
+    }
+    uint32_t size() const { return m_count; }
+
+private:
+    static std::size_t hash(const void* key)
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(key);
+        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20);
+    }
+
+    std::vector<const void*> m_keys;
+    std::vector<uint32_t> m_values;
+    std::size_t m_mask = 0;
+    uint32_t m_count = 0;
+};
+
+}  // namespace
 
 TLItemsGraph::TLItemsGraph(ITLCompositionObserver* observer) : m_pObserver(observer) {}
 
@@ -238,15 +298,14 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
     }
 
     // Dense numbering of the items taking part.
-    std::unordered_map<const TLItem*, uint32_t> index;
-    index.reserve(pairs.size() * 2);
+    PointerNumbers index(pairs.size() * 2);
     std::vector<uint32_t> ends(pairs.size() * 2);
     for (std::size_t i = 0; i < pairs.size(); ++i)
     {
-        ends[2 * i] = index.try_emplace(pairs[i].first, static_cast<uint32_t>(index.size())).first->second;
-        ends[2 * i + 1] = index.try_emplace(pairs[i].second, static_cast<uint32_t>(index.size())).first->second;
+        ends[2 * i] = index.number(pairs[i].first);
+        ends[2 * i + 1] = index.number(pairs[i].second);
     }
-    const auto n = static_cast<uint32_t>(index.size());
+    const auto n = index.size();
 
     // All pairs as adjacency lists (compressed rows).
     std::vector<uint32_t> first(n + 1, 0);
@@ -362,11 +421,25 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
     }
     // Stored in source order with the file order among equal sources, which
     // is where one-by-one insertion puts them; each then goes at the end.
-    std::vector<uint32_t> bySource(accepted);
-    std::stable_sort(bySource.begin(), bySource.end(), [&](uint32_t a, uint32_t b) {
-        return KeyLess{}(pairs[a].first->getID(), pairs[b].first->getID());
+    // Sorted on the identifiers' first eight bytes, kept beside the index so
+    // that most comparisons touch no item; ties fall back to the whole
+    // identifier and then to the file order, which makes it a stable sort.
+    std::vector<std::pair<uint64_t, uint32_t>> bySource;
+    bySource.reserve(accepted.size());
+    for (uint32_t i : accepted)
+        bySource.emplace_back(prefixOf(pairs[i].first->getID()), i);
+    std::sort(bySource.begin(), bySource.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const std::string& x = pairs[a.second].first->getID();
+        const std::string& y = pairs[b.second].first->getID();
+        if (KeyLess{}(x, y))
+            return true;
+        if (KeyLess{}(y, x))
+            return false;
+        return a.second < b.second;
     });
-    for (uint32_t i : bySource)
+    for (const auto& [prefix, i] : bySource)
         m_connections.emplace_hint(m_connections.end(), pairs[i].first->getID(), pairs[i].second->getID());
     if (!loading)
         for (uint32_t i : accepted)
@@ -392,16 +465,20 @@ bool TLItemsGraph::registerItem(TLItem* item)
 {
     if (!item)
         return false;
-    return m_items.emplace(item->getID(), item).second;
+    return m_items.insert(item);
 }
 
 bool TLItemsGraph::unregisterItem(const std::string& id)
 {
-    return m_items.erase(id) > 0;
+    return m_items.erase(id);
 }
 
 TLItem* TLItemsGraph::findItem(const std::string& id) const
 {
-    auto it = m_items.find(id);
-    return it == m_items.end() ? nullptr : it->second;
+    return m_items.find(id);
+}
+
+void TLItemsGraph::reserveItems(std::size_t count)
+{
+    m_items.reserve(count);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kernel/ISerializable.h"
+#include "kernel/TLItemRegistry.h"
 
 class ITLCompositionObserver;
 class ITLUndoCommand;
@@ -98,6 +99,9 @@ public:
     virtual bool registerItem(TLItem* item);
     virtual bool unregisterItem(const std::string& id);
     virtual TLItem* findItem(const std::string& id) const;
+    // Room for this many registered items, so a file's items register
+    // without rehashing.
+    void reserveItems(std::size_t count);
 
 private:
     void send(ITLUndoCommand* command);
@@ -108,6 +112,8 @@ private:
     void write(ISerializeContext* context, Keep keep) const;
 
     ConnectionSet m_connections;
-    std::unordered_map<std::string, TLItem*> m_items;
+    // Keyed by a view of the registered item's own identifier: items are
+    // never destroyed while registered and keep their identifier.
+    TLItemRegistry m_items;
     ITLCompositionObserver* m_pObserver;
 };

@@ -276,26 +276,29 @@ TEST(TLSerializeHelpers, BadInputEndsInNullWithADiagnostic)
     }
 }
 
-// "metadata" reads up to 256 MiB and "preview" up to 64 MiB; one byte more
-// is a failed read.
+// "metadata" reads up to 1 GiB and "preview" up to 64 MiB; one byte more
+// is a failed read. A recorded size above the cap is refused before
+// anything is inflated, whatever the data.
 TEST(TLSerializeHelpers, EntriesAboveTheirCapAreRefused)
 {
     struct Case
     {
         const char* entry;
         std::uint64_t size;
+        std::uint64_t recorded;
         bool reads;
     };
     const std::vector<Case> cases = {
-        {"preview", TLSerializeHelpers::kMaxPreviewSize, true},
-        {"preview", TLSerializeHelpers::kMaxPreviewSize + 1, false},
-        {"metadata", TLSerializeHelpers::kMaxMetadataSize + 1, false},
+        {"preview", TLSerializeHelpers::kMaxPreviewSize, TLSerializeHelpers::kMaxPreviewSize, true},
+        {"preview", TLSerializeHelpers::kMaxPreviewSize + 1, TLSerializeHelpers::kMaxPreviewSize + 1, false},
+        {"metadata", TLSerializeHelpers::kMaxMetadataSize + 1, TLSerializeHelpers::kMaxMetadataSize + 1, false},
+        {"metadata", 4096, TLSerializeHelpers::kMaxMetadataSize + 1, false},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " " + std::to_string(c.size));
         const std::string path = dir.file("big.tvd");
-        writeFile(path, buildArchive({zeros(c.entry, c.size, c.size)}));
+        writeFile(path, buildArchive({zeros(c.entry, c.size, c.recorded)}));
         std::string out;
         testing::internal::CaptureStderr();
         EXPECT_EQ(TLSerializeHelpers::decompressFile(path, out, c.entry), c.reads);

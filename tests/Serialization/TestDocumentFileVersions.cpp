@@ -162,11 +162,17 @@ TEST(DocumentFileVersions, ReadersKeepTheScopesBalanced)
         SCOPED_TRACE(name);
         const std::string metadata = unzipEntry(fixture(name), "metadata");
         ASSERT_FALSE(metadata.empty());
-        TLSerializeContext context;
-        context.root() = nlohmann::json::parse(metadata);
-        TLDocument document;
-        (void)document.deserialize(&context);
-        EXPECT_EQ(context.scopeDepth(), 0);
-        EXPECT_FALSE(document.isLoading());
+        for (const bool compact : {false, true}) {
+            TLSerializeContext context;
+            if (compact) {
+                ASSERT_TRUE(context.readFromText(metadata));
+            } else {
+                context.root() = nlohmann::json::parse(metadata);
+            }
+            TLDocument document;
+            (void)document.deserialize(&context);
+            EXPECT_EQ(context.scopeDepth(), 0);
+            EXPECT_FALSE(document.isLoading());
+        }
     }
 }

@@ -246,6 +246,13 @@ TEST(HostileInputs, RefusedOrLoadedWithinBounds)
          [] { return buildArchive({{"metadata", "{}"}, {"preview", b64(pngOf268Megapixels())}}); }, hasPreview,
          false, 0, 1.0},
         {"directory that goes bad at once", [&] { return badDirectory; }, loadDocument, false, 0, 1.0},
+        {"metadata of 1 KiB recording 1 GiB",
+         [] {
+             RawEntry e = repeated("metadata", "{\"Notes\":\"", "a", 1024, "\"}");
+             e.uncompressedSize = static_cast<long long>(TLSerializeHelpers::kMaxMetadataSize);
+             return buildArchive({e});
+         },
+         loadDocument, false, 0, 1.0},
     };
 
     const ChildRun idle = runInChild([] { return true; }, errors);

@@ -14,12 +14,17 @@ using P = ISerializable;
 namespace
 {
 
-// A reading context whose root is the given JSON text, with the root entered.
+// A reading context whose root is the given JSON text, with the root
+// entered: the tree, or the compact document a file is read from.
 struct Reader
 {
-    explicit Reader(const std::string& text)
+    explicit Reader(const std::string& text, bool compact = false)
     {
-        context.root() = json::parse(text);
+        if (compact) {
+            EXPECT_TRUE(context.readFromText(text));
+        } else {
+            context.root() = json::parse(text);
+        }
         EXPECT_TRUE(context.beginRead(P::Document));
     }
     TLSerializeContext context;
@@ -81,6 +86,8 @@ TEST(SerializeContextWrite, LaterWritesReplaceEarlierOnes)
 
 TEST(SerializeContextRead, IntegerConversions)
 {
+    for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact document" : "tree");
     const struct
     {
         const char* json;
@@ -108,15 +115,18 @@ TEST(SerializeContextRead, IntegerConversions)
         {"[]", false, 0},
     };
     for (const auto& c : cases) {
-        Reader r(std::string(R"({"Priority":)") + c.json + "}");
+        Reader r(std::string(R"({"Priority":)") + c.json + "}", compact);
         int32_t value = 77;
         EXPECT_EQ(r.context.readInt(P::Priority, value), c.ok) << c.json;
         EXPECT_EQ(value, c.ok ? c.expected : 77) << c.json;
+    }
     }
 }
 
 TEST(SerializeContextRead, Int64Conversions)
 {
+    for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact document" : "tree");
     const struct
     {
         const char* json;
@@ -137,15 +147,18 @@ TEST(SerializeContextRead, Int64Conversions)
         {"\"1\"", false, 0},
     };
     for (const auto& c : cases) {
-        Reader r(std::string(R"({"Date":)") + c.json + "}");
+        Reader r(std::string(R"({"Date":)") + c.json + "}", compact);
         int64_t value = 77;
         EXPECT_EQ(r.context.readInt64(P::Date, value), c.ok) << c.json;
         EXPECT_EQ(value, c.ok ? c.expected : 77) << c.json;
+    }
     }
 }
 
 TEST(SerializeContextRead, FloatStringBoolConversions)
 {
+    for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact document" : "tree");
     const struct
     {
         const char* json;
@@ -169,7 +182,7 @@ TEST(SerializeContextRead, FloatStringBoolConversions)
         {"{}", false, 0, false, false},
     };
     for (const auto& c : cases) {
-        Reader r(std::string(R"({"Red":)") + c.json + "}");
+        Reader r(std::string(R"({"Red":)") + c.json + "}", compact);
         float f = 7.0f;
         EXPECT_EQ(r.context.readFloat(P::Red, f), c.okFloat) << c.json;
         EXPECT_EQ(f, c.okFloat ? c.expectedFloat : 7.0f) << c.json;
@@ -179,6 +192,7 @@ TEST(SerializeContextRead, FloatStringBoolConversions)
         bool b = true;
         EXPECT_EQ(r.context.readBool(P::Red, b), c.okBool) << c.json;
         EXPECT_EQ(b, !c.okBool) << c.json;
+    }
     }
 }
 
@@ -252,6 +266,67 @@ TEST(SerializeContextRead, ScopesThatCannotHoldMembersOrElements)
     EXPECT_EQ(c.currentKind(), TLScopeKind_Array);
     EXPECT_EQ(c.arraySize(), 2);
     c.endRead();
+}
+
+// The compact document never changes: what is missing reads as null
+// wherever it is looked for, and no scope changes its kind.
+TEST(SerializeContextRead, CompactDocumentScopes)
+{
+    Reader r(R"({"ProjectsArray":[{"ID":"a"},5],"Title":"t"})", true);
+    TLSerializeContext& c = r.context;
+    int32_t value = 3;
+    EXPECT_FALSE(c.readInt(P::Priority, value));
+    EXPECT_EQ(value, 3);
+
+    ASSERT_TRUE(c.beginRead(P::Style));  // missing: entered as null
+    EXPECT_EQ(c.currentKind(), 0);
+    float f = 1.0f;
+    EXPECT_FALSE(c.readFloat(P::ItemHeight, f));
+    ASSERT_TRUE(c.beginRead(P::Color));
+    ASSERT_TRUE(c.beginReadElement(3));
+    EXPECT_EQ(c.scopeDepth(), 4);
+    c.endRead();
+    c.endRead();
+    c.endRead();
+
+    ASSERT_TRUE(c.beginRead(P::ProjectsArray));
+    EXPECT_EQ(c.currentKind(), TLScopeKind_Array);
+    EXPECT_EQ(c.arraySize(), 2);
+    std::string s;
+    EXPECT_FALSE(c.readString(P::ID, s));
+    EXPECT_FALSE(c.beginRead(P::Color));
+    ASSERT_TRUE(c.beginReadElement(4));  // past the end: null, nothing added
+    EXPECT_EQ(c.currentKind(), 0);
+    c.endRead();
+    EXPECT_EQ(c.arraySize(), 2);
+    EXPECT_FALSE(c.beginReadElement(-1));
+    ASSERT_TRUE(c.beginReadElement(1));  // a scalar holds nothing
+    EXPECT_FALSE(c.readString(P::ID, s));
+    EXPECT_FALSE(c.beginRead(P::Color));
+    EXPECT_FALSE(c.beginReadElement(0));
+    c.endRead();
+    ASSERT_TRUE(c.beginReadElement(0));
+    EXPECT_TRUE(c.readString(P::ID, s));
+    EXPECT_EQ(s, "a");
+    EXPECT_FALSE(c.beginReadElement(0));
+    c.endRead();
+    c.endRead();
+    EXPECT_TRUE(c.readString(P::Title, s));
+    EXPECT_EQ(s, "t");
+    c.endRead();
+    EXPECT_EQ(c.scopeDepth(), 0);
+
+    // Entering the root, and text that is no JSON.
+    TLSerializeContext element;
+    ASSERT_TRUE(element.readFromText("[1,2,3]"));
+    EXPECT_FALSE(element.beginRead(P::Title));
+    ASSERT_TRUE(element.beginReadElement(2));
+    EXPECT_EQ(element.arraySize(), 3);
+    element.endRead();
+    TLSerializeContext bad;
+    EXPECT_FALSE(bad.readFromText("{\"a\":"));
+    EXPECT_FALSE(bad.beginRead(P::Title));
+    EXPECT_EQ(bad.currentKind(), 0);
 }
 
 TEST(SerializeContextRead, EnteringTheRoot)

@@ -2,6 +2,7 @@
 
 #include "Serialization/Zip/ZipStreambufDecompress.h"
 
+#include <cstdint>
 #include <istream>
 
 namespace Partio
@@ -17,6 +18,10 @@ public:
 
     ZIP_FILE_ISTREAM(const ZIP_FILE_ISTREAM&) = delete;
     ZIP_FILE_ISTREAM& operator=(const ZIP_FILE_ISTREAM&) = delete;
+
+    // The uncompressed size in the entry's header: the stream fails rather
+    // than give more.
+    std::uint64_t recordedSize() const { return m_buf.header().uncompressed_size; }
 
 private:
     ZipStreambufDecompress m_buf;

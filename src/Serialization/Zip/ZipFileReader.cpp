@@ -115,7 +115,7 @@ bool ZipFileReader::Find_And_Read_Central_Header()
     return true;
 }
 
-std::unique_ptr<std::istream> ZipFileReader::Get_File(const std::string& filename, const bool /*binary*/)
+std::unique_ptr<ZIP_FILE_ISTREAM> ZipFileReader::Get_File(const std::string& filename, const bool /*binary*/)
 {
     const auto it = filename_to_header.find(filename);
     if (it == filename_to_header.end()) {

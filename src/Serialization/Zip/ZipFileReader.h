@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Serialization/Zip/ZIP_FILE_ISTREAM.h"
 #include "Serialization/Zip/ZipFileHeader.h"
 
 #include <fstream>
@@ -29,7 +30,7 @@ public:
 
     // The entry's stream, or null when the name is not in the directory; the
     // binary flag is not used.
-    std::unique_ptr<std::istream> Get_File(const std::string& filename, const bool binary = false);
+    std::unique_ptr<ZIP_FILE_ISTREAM> Get_File(const std::string& filename, const bool binary = false);
 
 private:
     std::ifstream istream;

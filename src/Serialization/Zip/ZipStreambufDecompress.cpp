@@ -145,7 +145,7 @@ std::streamsize ZipStreambufDecompress::processDeflated(char* out, std::streamsi
         while (m_strm.avail_out > 0) {
             if (m_strm.avail_in == 0) {
                 const std::uint64_t remaining = m_header.compressed_size - m_compressedRead;
-                const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(kBufferSize, remaining));
+                const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(kInputSize, remaining));
                 if (want > 0) {
                     m_istream.read(m_in, want);
                     const std::streamsize got = m_istream.gcount();

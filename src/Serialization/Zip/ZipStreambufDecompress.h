@@ -22,6 +22,9 @@ class ZipStreambufDecompress : public std::streambuf
 public:
     static constexpr int kBufferSize = 512;
     static constexpr int kPutBack = 4;
+    // Compressed bytes are read in large pieces: inflate then runs long
+    // stretches without returning.
+    static constexpr int kInputSize = 64 * 1024;
 
     ZipStreambufDecompress(std::istream& stream, std::ios* owner = nullptr);
     ~ZipStreambufDecompress() override;
@@ -48,7 +51,7 @@ private:
     std::ios* m_owner;
     ZipFileHeader m_header;
     z_stream m_strm{};
-    char m_in[kBufferSize];
+    char m_in[kInputSize];
     char m_out[kBufferSize];
     bool m_valid = false;
     bool m_compressed = false;

@@ -1,0 +1,99 @@
+#include "kernel/TLItemRegistry.h"
+
+#include <cstring>
+#include <functional>
+
+#include "kernel/TLItem.h"
+
+std::uint64_t TLItemRegistry::hashOf(std::string_view id)
+{
+    return std::hash<std::string_view>{}(id);
+}
+
+std::size_t TLItemRegistry::probe(std::string_view id, std::uint64_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (true)
+    {
+        const Slot& slot = m_slots[at];
+        if (slot.item == nullptr ||
+            (slot.hash == hash && slot.length == id.size() && std::memcmp(slot.key, id.data(), id.size()) == 0))
+            return at;
+        at = (at + 1) & mask;
+    }
+}
+
+void TLItemRegistry::rehash(std::size_t capacity)
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.resize(capacity);
+    const std::size_t mask = capacity - 1;
+    for (const Slot& slot : old)
+    {
+        if (slot.item == nullptr)
+            continue;
+        std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
+        while (m_slots[at].item != nullptr)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
+}
+
+void TLItemRegistry::reserve(std::size_t count)
+{
+    // At most half full keeps the probe runs short.
+    std::size_t capacity = 16;
+    while (capacity < count * 2)
+        capacity *= 2;
+    if (capacity > m_slots.size())
+        rehash(capacity);
+}
+
+bool TLItemRegistry::insert(TLItem* item)
+{
+    if (item == nullptr)
+        return false;
+    reserve(m_count + 1);
+    const std::string_view id = item->getID();
+    const std::uint64_t hash = hashOf(id);
+    Slot& slot = m_slots[probe(id, hash)];
+    if (slot.item != nullptr)
+        return false;
+    slot = Slot{hash, id.data(), id.size(), item};
+    ++m_count;
+    return true;
+}
+
+TLItem* TLItemRegistry::find(std::string_view id) const
+{
+    if (m_count == 0)
+        return nullptr;
+    return m_slots[probe(id, hashOf(id))].item;
+}
+
+bool TLItemRegistry::erase(std::string_view id)
+{
+    if (m_count == 0)
+        return false;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = probe(id, hashOf(id));
+    if (m_slots[hole].item == nullptr)
+        return false;
+    m_slots[hole] = Slot{};
+    --m_count;
+    // Entries after the hole that would not be found across it move back.
+    for (std::size_t at = (hole + 1) & mask; m_slots[at].item != nullptr; at = (at + 1) & mask)
+    {
+        const std::size_t home = static_cast<std::size_t>(m_slots[at].hash) & mask;
+        const bool reachable = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
+        if (reachable)
+        {
+            m_slots[hole] = m_slots[at];
+            m_slots[at] = Slot{};
+            hole = at;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class TLItem;
+
+// Items by identifier in one flat open-addressed table. Each slot keeps the
+// hash and a view of the item's own identifier, so a look-up touches the
+// slot and, on a matching hash, the identifier's bytes: no node, no item.
+// Registered items must outlive their entry and keep their identifier.
+class TLItemRegistry
+{
+public:
+    // False when the identifier is taken; the first item stays.
+    bool insert(TLItem* item);
+    bool erase(std::string_view id);
+    TLItem* find(std::string_view id) const;
+    // Room for this many items without growing.
+    void reserve(std::size_t count);
+    std::size_t size() const { return m_count; }
+
+private:
+    struct Slot
+    {
+        std::uint64_t hash = 0;
+        const char* key = nullptr;
+        std::size_t length = 0;
+        TLItem* item = nullptr;  // null: the slot is free
+    };
+
+    static std::uint64_t hashOf(std::string_view id);
+    // The slot holding id, or the free slot where it would go.
+    std::size_t probe(std::string_view id, std::uint64_t hash) const;
+    void rehash(std::size_t capacity);
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
