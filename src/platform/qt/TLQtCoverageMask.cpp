@@ -3,15 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// A preview makes tens of thousands of masks one after the other: each
+// takes the last one's buffer instead of asking the allocator again.
+thread_local std::vector<float> t_spareArea;
+}  // namespace
 
 TLQtCoverageMask::TLQtCoverageMask(const QRectF& deviceBounds)
 {
+    m_area.swap(t_spareArea);
     m_left = static_cast<int>(std::floor(deviceBounds.left()));
     m_top = static_cast<int>(std::floor(deviceBounds.top()));
     m_width = std::max(1, static_cast<int>(std::ceil(deviceBounds.right())) - m_left);
     m_height = std::max(1, static_cast<int>(std::ceil(deviceBounds.bottom())) - m_top);
     // Two spare columns take what a line's last pixel hands to the right.
     m_area.assign(static_cast<std::size_t>(m_width + 2) * m_height, 0.0f);
+}
+
+TLQtCoverageMask::~TLQtCoverageMask()
+{
+    if (m_area.capacity() > t_spareArea.capacity())
+        m_area.swap(t_spareArea);
 }
 
 QRectF TLQtCoverageMask::deviceBounds(const TLPath& path, const QTransform& transform)
@@ -47,11 +60,16 @@ bool TLQtCoverageMask::addPath(const TLPath& path, const QTransform& transform, 
     for (const TLPath::Element& e : path.elements())
         if (e.kind == TLPath::ElementKind::ArcTo)
             return false;
-    const QPointF shift(m_left, m_top);
+    // The same sums as QTransform::map makes for a scale and a shift, done
+    // here: the call was a good part of a small shape's cost.
+    const bool affine = transform.type() <= QTransform::TxScale;
+    const double m11 = transform.m11(), m22 = transform.m22(), dx = transform.dx(), dy = transform.dy();
+    const double left = m_left, top = m_top;
     // On Qt's grid of 1/64 pixel, so that thin shapes come out as Qt's own.
     auto map = [&](const TLPoint& p) {
-        const QPointF d = transform.map(QPointF(p.x, p.y)) - shift;
-        return QPointF(std::round(d.x() * 64.0) / 64.0, std::round(d.y() * 64.0) / 64.0);
+        const QPointF m = affine ? QPointF(m11 * p.x + dx, m22 * p.y + dy) : transform.map(QPointF(p.x, p.y));
+        const double x = m.x() - left, y = m.y() - top;
+        return QPointF(std::round(x * 64.0) / 64.0, std::round(y * 64.0) / 64.0);
     };
     auto line = [&](QPointF a, QPointF b) { reversed ? addLine(b, a) : addLine(a, b); };
     QPointF start, current;

@@ -18,6 +18,9 @@ class TLQtCoverageMask {
 public:
     // A mask over `deviceBounds` (device pixels), rounded out.
     explicit TLQtCoverageMask(const QRectF& deviceBounds);
+    ~TLQtCoverageMask();
+    TLQtCoverageMask(const TLQtCoverageMask&) = delete;
+    TLQtCoverageMask& operator=(const TLQtCoverageMask&) = delete;
 
     // Adds the path's contours mapped by `transform`, open ones closed;
     // `reversed` runs them the other way (a hole in what is already there).
