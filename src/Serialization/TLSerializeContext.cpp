@@ -20,37 +20,52 @@ namespace
 // Integer reads take any number; a fractional one is truncated toward zero.
 // Anything outside the target's range fails, so no conversion is undefined.
 template <typename Int>
-bool numberToInteger(const nlohmann::json& value, Int& out)
+bool signedToInteger(std::int64_t v, Int& out)
 {
     using limits = std::numeric_limits<Int>;
+    if (v < static_cast<std::int64_t>(limits::min()) || v > static_cast<std::int64_t>(limits::max())) {
+        return false;
+    }
+    out = static_cast<Int>(v);
+    return true;
+}
+
+template <typename Int>
+bool unsignedToInteger(std::uint64_t v, Int& out)
+{
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+        return false;
+    }
+    out = static_cast<Int>(v);
+    return true;
+}
+
+template <typename Int>
+bool floatToInteger(double value, Int& out)
+{
+    const double v = std::trunc(value);
+    // -2^(n-1) is exact as a double and 2^(n-1) is the first value past
+    // the maximum, which keeps the bounds exact for 64 bits as well.
+    const double low = static_cast<double>(std::numeric_limits<Int>::min());
+    const double past = -low;
+    if (!(v >= low && v < past)) {
+        return false;
+    }
+    out = static_cast<Int>(v);
+    return true;
+}
+
+template <typename Int>
+bool numberToInteger(const nlohmann::json& value, Int& out)
+{
     if (value.is_number_integer() && !value.is_number_unsigned()) {
-        const auto v = value.get<std::int64_t>();
-        if (v < static_cast<std::int64_t>(limits::min()) ||
-            v > static_cast<std::int64_t>(limits::max())) {
-            return false;
-        }
-        out = static_cast<Int>(v);
-        return true;
+        return signedToInteger(value.get<std::int64_t>(), out);
     }
     if (value.is_number_unsigned()) {
-        const auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(limits::max())) {
-            return false;
-        }
-        out = static_cast<Int>(v);
-        return true;
+        return unsignedToInteger(value.get<std::uint64_t>(), out);
     }
     if (value.is_number_float()) {
-        const double v = std::trunc(value.get<double>());
-        // -2^(n-1) is exact as a double and 2^(n-1) is the first value past
-        // the maximum, which keeps the bounds exact for 64 bits as well.
-        const double low = static_cast<double>(limits::min());
-        const double past = -low;
-        if (!(v >= low && v < past)) {
-            return false;
-        }
-        out = static_cast<Int>(v);
-        return true;
+        return floatToInteger(value.get<double>(), out);
     }
     return false;
 }
@@ -59,35 +74,11 @@ bool numberToInteger(const nlohmann::json& value, Int& out)
 template <typename Int>
 bool nodeToInteger(const TLJsonDocument& document, TLJsonDocument::Node node, Int& out)
 {
-    using limits = std::numeric_limits<Int>;
     using Kind = TLJsonDocument::Kind;
     switch (document.kind(node)) {
-    case Kind::Integer: {
-        const std::int64_t v = document.integer(node);
-        if (v < static_cast<std::int64_t>(limits::min()) || v > static_cast<std::int64_t>(limits::max())) {
-            return false;
-        }
-        out = static_cast<Int>(v);
-        return true;
-    }
-    case Kind::Unsigned: {
-        const std::uint64_t v = document.unsignedInteger(node);
-        if (v > static_cast<std::uint64_t>(limits::max())) {
-            return false;
-        }
-        out = static_cast<Int>(v);
-        return true;
-    }
-    case Kind::Float: {
-        const double v = std::trunc(document.number(node));
-        const double low = static_cast<double>(limits::min());
-        const double past = -low;
-        if (!(v >= low && v < past)) {
-            return false;
-        }
-        out = static_cast<Int>(v);
-        return true;
-    }
+    case Kind::Integer: return signedToInteger(document.integer(node), out);
+    case Kind::Unsigned: return unsignedToInteger(document.unsignedInteger(node), out);
+    case Kind::Float: return floatToInteger(document.number(node), out);
     default:
         return false;
     }

@@ -66,6 +66,27 @@ bool readEntry(const std::string& path, const std::string& entry, std::string& d
     }
 }
 
+// The entry's text parsed into a tree or a read-only document.
+template <typename Output>
+bool parseEntry(const std::string& path, const std::string& entry, Output& output)
+{
+    std::string data;
+    if (!readEntry(path, entry, data)) {
+        return false;
+    }
+    try {
+        std::string error;
+        if (!TLJsonParser::parse(data, output, error)) {
+            std::cerr << "JSON: entry \"" << entry << "\" is not JSON: " << error << std::endl;
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -144,38 +165,10 @@ bool TLSerializeHelpers::decompressFile(const std::string& path, std::string& ou
 
 bool TLSerializeHelpers::decompressFile(const std::string& path, nlohmann::json& output, const std::string& entry)
 {
-    std::string data;
-    if (!readEntry(path, entry, data)) {
-        return false;
-    }
-    try {
-        std::string error;
-        if (!TLJsonParser::parse(data, output, error)) {
-            std::cerr << "JSON: entry \"" << entry << "\" is not JSON: " << error << std::endl;
-            return false;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
-        return false;
-    }
+    return parseEntry(path, entry, output);
 }
 
 bool TLSerializeHelpers::decompressFile(const std::string& path, TLJsonDocument& output, const std::string& entry)
 {
-    std::string data;
-    if (!readEntry(path, entry, data)) {
-        return false;
-    }
-    try {
-        std::string error;
-        if (!TLJsonParser::parse(data, output, error)) {
-            std::cerr << "JSON: entry \"" << entry << "\" is not JSON: " << error << std::endl;
-            return false;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
-        return false;
-    }
+    return parseEntry(path, entry, output);
 }
