@@ -3,7 +3,8 @@
 // a chain of 200 dependants: 60 drag steps, each the controller's handling
 // of the drag (move, predecessor rule, the push down the chain) and the
 // redraw of the area it marked, drawn through the Qt surface into an image.
-// Reports the median and the worst step over all drags.
+// Reports the median and the worst step over all drags, and the median of
+// the steps that marked something.
 
 #include <benchmark/benchmark.h>
 
@@ -184,6 +185,9 @@ void dragChainHead(benchmark::State& state, float zoom, double stepWidth)
     const TLRect window(0, 0, kWindowWidth, kWindowHeight);
     std::vector<double> steps;
     std::vector<double> cpuSteps;
+    // Most steps at zoom 1 stay on the bar's days and do nothing; the
+    // ones that mark something tell what a visible step costs.
+    std::vector<double> drawnCpuSteps;
     float shownZoom = 0.0f;
     for (auto _ : state) {
         // A fresh canvas each time: undo gives the bars back their days but
@@ -207,6 +211,8 @@ void dragChainHead(benchmark::State& state, float zoom, double stepWidth)
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             steps.push_back(seconds);
             cpuSteps.push_back(threadSeconds() - cpuBegin);
+            if (!dirty.isEmpty())
+                drawnCpuSteps.push_back(cpuSteps.back());
             total += seconds;
         }
         view->mouseUp(TLMouseEvent{TLPoint(from.x + kSteps * stepWidth, from.y), 1});
@@ -227,6 +233,11 @@ void dragChainHead(benchmark::State& state, float zoom, double stepWidth)
     state.counters["median_step_cpu_ms"] = cpuSteps[cpuSteps.size() / 2] * 1e3;
     state.counters["worst_step_cpu_ms"] = cpuSteps.back() * 1e3;
     state.counters["steps"] = static_cast<double>(steps.size());
+    state.counters["drawn_steps"] = static_cast<double>(drawnCpuSteps.size());
+    if (!drawnCpuSteps.empty()) {
+        std::sort(drawnCpuSteps.begin(), drawnCpuSteps.end());
+        state.counters["median_drawn_step_cpu_ms"] = drawnCpuSteps[drawnCpuSteps.size() / 2] * 1e3;
+    }
     state.counters["zoom"] = shownZoom;
 }
 

@@ -330,7 +330,8 @@ void UITLDrawableDocumentView::rebuildBarsByLength()
             for (const auto& bar : line->itemViews())
                 if (bar->kernelItem())
                     m_barsByLength.push_back(BarByLength{bar->finishDate() - bar->startDate(), order++, bar.get(),
-                                                         bar->footnoteSequence(), bar->footnoteRegistered()});
+                                                         bar->footnoteSequence(),
+                                                         registrationStamp(bar->footnoteRegistered())});
     std::sort(m_barsByLength.begin(), m_barsByLength.end(), [](const BarByLength& a, const BarByLength& b) {
         return a.length != b.length ? a.length < b.length : a.drawOrder < b.drawOrder;
     });
@@ -368,7 +369,8 @@ bool UITLDrawableDocumentView::refreshBarsByLength()
                     return false;
                 entry.drawOrder = order++;
                 entry.sequence = bar->footnoteSequence();
-                entry.registered = bar->footnoteFlag() && m_itemsCache->hasFootnoteSequence(entry.sequence);
+                entry.registeredEpoch =
+                    registrationStamp(bar->footnoteFlag() && m_itemsCache->hasFootnoteSequence(entry.sequence));
                 const int64_t length = item->getFinishDate() - item->getStartDate();
                 if (length != entry.length) {
                     entry.length = length;
@@ -433,14 +435,14 @@ void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
     for (std::size_t i = from; i < to; ++i) {
         BarByLength& entry = m_barsByLength[i];
         const bool footnote = i < m_footnotePrefix;
-        if (footnote == entry.registered)
+        if (footnote == isRegistered(entry))
             continue;
         if (footnote) {
             added.push_back(&entry);
         } else {
             // The bar reads itself unregistered once its entry is gone.
             removed.push_back(entry.sequence);
-            entry.registered = false;
+            entry.registeredEpoch = 0;
         }
     }
     // New footnotes join the list in drawing order, as if every bar drew.
@@ -455,7 +457,7 @@ void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
     for (std::size_t i = 0; i < added.size(); ++i) {
         added[i]->bar->setFootnoteRegistered(true, sequences[i]);
         added[i]->sequence = sequences[i];
-        added[i]->registered = true;
+        added[i]->registeredEpoch = m_registrationEpoch;
     }
 }
 
@@ -475,6 +477,13 @@ void UITLDrawableDocumentView::updateFootnoteBookkeeping()
     m_settledZoom = static_cast<float>(zoom());
     const std::size_t before = m_footnotePrefix;
     m_footnotePrefix = footnotePrefixLength();
+    // Zoomed in past every footnote, and the list holds only ours: drop it
+    // whole instead of entry by entry.
+    if (m_footnotePrefix == 0 && before > 0 && m_itemsCache->footnoteCount() == before) {
+        m_itemsCache->removeAllFootnotes();
+        ++m_registrationEpoch;
+        return;
+    }
     settleFootnotes(std::min(before, m_footnotePrefix), std::max(before, m_footnotePrefix));
 }
 

@@ -188,8 +188,12 @@ private:
         // The bar's footnote entry, kept here so that dropping many
         // entries at once reads no bar.
         uint64_t sequence;
-        bool registered;
+        // Registered while this equals m_registrationEpoch: dropping every
+        // entry at once is one step, not a walk over the list.
+        uint64_t registeredEpoch;
     };
+    bool isRegistered(const BarByLength& entry) const { return entry.registeredEpoch == m_registrationEpoch; }
+    uint64_t registrationStamp(bool registered) const { return registered ? m_registrationEpoch : 0; }
     void rebuildBarsByLength();
     // Brings the list up to date without making it again when it still
     // holds exactly the bars on the lines: drawing orders are read afresh
@@ -205,6 +209,7 @@ private:
     // Counts the makings of m_barsByLength, so that a bar can tell whether
     // the place it remembers in it is current.
     uint64_t m_barsEpoch = 0;
+    uint64_t m_registrationEpoch = 1;
     std::vector<const UITLItemView*> m_lengthChanged;
     std::vector<uint64_t> m_removedFootnotes;
     std::size_t m_footnotePrefix = 0;

@@ -134,6 +134,19 @@ void UITLViewItemsCache::applyFootnoteChanges(const std::vector<uint64_t>& remov
     scheduleFootnoteUpdate();
 }
 
+void UITLViewItemsCache::removeAllFootnotes()
+{
+    if (m_footnoteList.empty())
+        return;
+    auto old = std::make_shared<FootnoteList>();
+    old->swap(m_footnoteList);
+    m_present.assign(m_present.size(), false);
+    if (m_scheduler)
+        m_scheduler->onMainQueue(m_lifetime, [old]() mutable { old.reset(); });
+    m_itemFootNotesStale = true;
+    scheduleFootnoteUpdate();
+}
+
 void UITLViewItemsCache::scheduleFootnoteUpdate()
 {
     if (!m_notifications || !m_scheduler)

@@ -43,6 +43,10 @@ public:
     // come back in `addedSequences`.
     void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences, const std::vector<std::string>& added,
                               std::vector<uint64_t>& addedSequences);
+    // Empties the list with one posting; the entries are freed after the
+    // frame.
+    void removeAllFootnotes();
+    std::size_t footnoteCount() const { return m_footnoteList.size(); }
     const std::vector<std::string>& footnotes() const;
     bool hasFootnoteSequence(uint64_t sequence) const { return sequence < m_present.size() && m_present[sequence]; }
 

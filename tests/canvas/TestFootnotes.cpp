@@ -228,16 +228,23 @@ TEST(FootnoteNumbers, FollowDrawingOrderThroughZoomsWhateverIsDrawn)
     // Only a corner is drawn each time: bars far from it keep their
     // footnotes right all the same.
     const TLRect corner(0, 0, 200, 150);
-    for (float zoom : {1.0f, 2.5f, 6.0f, 3.0f, 1.5f, 9.0f, 2.4f, 1.0f, 12.0f}) {
+    // 0.1 leaves no footnote at all, so the whole list goes at once, and
+    // comes back in drawing order.
+    bool emptied = false;
+    for (float zoom : {1.0f, 2.5f, 6.0f, 3.0f, 1.5f, 9.0f, 2.4f, 1.0f, 12.0f, 0.1f, 9.0f, 0.1f, 2.4f}) {
+        const bool had = !expected.empty();
         f.view->setZoom(zoom);
         TLRecordingSurface surface;
         f.view->drawRect(surface, corner);
         drawEveryBar(*f.view, expected);
+        emptied = emptied || (had && expected.empty());
         ASSERT_EQ(f.view->_itemsCache().footnotes(), expected) << "zoom " << zoom;
         for (const std::string& id : expected)
             EXPECT_EQ(f.view->_itemsCache().footnoteIndex(id),
                       std::find(expected.begin(), expected.end(), id) - expected.begin());
     }
+
+    EXPECT_TRUE(emptied);
 
     // Out and back in again: the numbering is that of a fresh layout.
     auto titles = [](Fixture& x) {
