@@ -10,6 +10,15 @@ std::uint64_t TLItemRegistry::hashOf(std::string_view id)
     return std::hash<std::string_view>{}(id);
 }
 
+std::string_view TLItemRegistry::Slot::key() const noexcept
+{
+    if (length <= kInline)
+        return {bytes, length};
+    const char* data = nullptr;
+    std::memcpy(&data, bytes, sizeof data);
+    return {data, length};
+}
+
 std::size_t TLItemRegistry::probe(std::string_view id, std::uint64_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
@@ -17,8 +26,7 @@ std::size_t TLItemRegistry::probe(std::string_view id, std::uint64_t hash) const
     while (true)
     {
         const Slot& slot = m_slots[at];
-        if (slot.item == nullptr ||
-            (slot.hash == hash && slot.length == id.size() && std::memcmp(slot.key, id.data(), id.size()) == 0))
+        if (slot.item == nullptr || (slot.hash == hash && slot.key() == id))
             return at;
         at = (at + 1) & mask;
     }
@@ -61,7 +69,22 @@ bool TLItemRegistry::insert(TLItem* item)
     Slot& slot = m_slots[probe(id, hash)];
     if (slot.item != nullptr)
         return false;
-    slot = Slot{hash, id.data(), id.size(), item};
+    // Longer identifiers than any we make stay with their item.
+    if (id.size() > UINT32_MAX)
+        return false;
+    slot = Slot{};
+    slot.hash = hash;
+    slot.item = item;
+    slot.length = static_cast<std::uint32_t>(id.size());
+    if (id.size() <= kInline)
+    {
+        std::memcpy(slot.bytes, id.data(), id.size());
+    }
+    else
+    {
+        const char* data = id.data();
+        std::memcpy(slot.bytes, &data, sizeof data);
+    }
     ++m_count;
     return true;
 }

@@ -8,8 +8,9 @@
 class TLItem;
 
 // Items by identifier in one flat open-addressed table. Each slot keeps the
-// hash and a view of the item's own identifier, so a look-up touches the
-// slot and, on a matching hash, the identifier's bytes: no node, no item.
+// hash and a copy of the identifier (or, for a long one, a view of the
+// item's own), all in one cache line: a look-up touches the slot alone, no
+// node, no item, no heap string.
 // Registered items must outlive their entry and keep their identifier.
 class TLItemRegistry
 {
@@ -23,12 +24,16 @@ public:
     std::size_t size() const { return m_count; }
 
 private:
-    struct Slot
+    static constexpr std::size_t kInline = 44;
+    struct alignas(64) Slot
     {
         std::uint64_t hash = 0;
-        const char* key = nullptr;
-        std::size_t length = 0;
         TLItem* item = nullptr;  // null: the slot is free
+        std::uint32_t length = 0;
+        // The identifier's bytes up to kInline, else a pointer to them.
+        char bytes[kInline] = {};
+
+        std::string_view key() const noexcept;
     };
 
     static std::uint64_t hashOf(std::string_view id);

@@ -16,18 +16,6 @@
 namespace
 {
 
-// The first eight bytes as a big-endian number, zero-padded: ordering by it
-// agrees with byte order wherever two values differ.
-uint64_t prefixOf(std::string_view id)
-{
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, id.data(), std::min<std::size_t>(id.size(), 8));
-    uint64_t value = 0;
-    for (unsigned char b : bytes)
-        value = (value << 8) | b;
-    return value;
-}
-
 // Numbers pointers densely in the order they are first seen, in one flat
 // open-addressed table.
 class PointerNumbers
@@ -427,7 +415,7 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
     std::vector<std::pair<uint64_t, uint32_t>> bySource;
     bySource.reserve(accepted.size());
     for (uint32_t i : accepted)
-        bySource.emplace_back(prefixOf(pairs[i].first->getID()), i);
+        bySource.emplace_back(TLItemsGraph::prefixOf(pairs[i].first->getID()), i);
     std::sort(bySource.begin(), bySource.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;

@@ -1,10 +1,15 @@
 #include "kernel/TLItemRegistry.h"
 
+#include "kernel/TLDocument.h"
 #include "kernel/TLItem.h"
+#include "kernel/TLItemsGraph.h"
+#include "kernel/TLProject.h"
+#include "FakeContext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -60,6 +65,32 @@ TEST(TLItemRegistry, AgreesWithAMapThroughErasures)
     TLItemRegistry empty;
     EXPECT_EQ(empty.find("x"), nullptr);
     EXPECT_FALSE(empty.erase("x"));
+}
+
+// Identifiers short enough to sit in the table and longer ones that stay
+// with their item, differing only in their last byte.
+TEST(TLItemRegistry, FindsIdentifiersOfEveryLength)
+{
+    nlohmann::json items = nlohmann::json::array();
+    std::vector<std::string> ids;
+    for (std::size_t length : {1u, 8u, 36u, 43u, 44u, 45u, 64u, 300u}) {
+        for (char last : {'a', 'b'}) {
+            ids.push_back(std::string(length - 1, 'x') + last);
+            items.push_back({{"ID", ids.back()}});
+        }
+    }
+    FakeContext ctx;
+    ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}}};
+    TLDocument doc;
+    ASSERT_TRUE(doc.deserialize(&ctx));
+    const TLItemsGraph* graph = doc.getItemsGraph();
+    for (const std::string& id : ids) {
+        const TLItem* found = graph->findItem(id);
+        ASSERT_NE(found, nullptr) << id.size();
+        EXPECT_EQ(found->getID(), id);
+        EXPECT_EQ(graph->findItem(id.substr(0, id.size() - 1) + 'c'), nullptr);
+        EXPECT_EQ(graph->findItem(id + 'a'), nullptr);
+    }
 }
 
 } // namespace

@@ -283,12 +283,26 @@ TEST(ItemsGraph, KeyOrderIsByteOrder)
         "abcdefgh", "ABCDEFG\x7f", std::string("ABCDEFG\x80", 8), std::string("ABCDEFG\xff", 8),
         std::string("\xff\x01\x02\x03\x04\x05\x06\x07", 8), std::string("\x01\xff\xff\xff\xff\xff\xff\xff", 8),
         std::string("ABC\0EFGH", 8), "6F9619FF-8B86-D011-B42D-00C04FC964FF", "6F9619FF-8B86-D011-B42D-00C04FC964FE",
-        "6F9619FE-8B86-D011-B42D-00C04FC964FF",
+        "6F9619FE-8B86-D011-B42D-00C04FC964FF", std::string("ABC", 3), std::string("ABC\0", 4),
+        std::string("ABC\0\0\0\0\0\0", 9),
     };
     const TLItemsGraph::KeyLess less;
+    // The stored connections' keys, and look-ups by plain identifiers.
+    const TLItemsGraph::PrefixLess prefixLess;
+    const TLItemsGraph::SourceKey sourceKey;
+    const TLItemsGraph::DestinationKey destinationKey;
     for (const std::string& a : cases)
         for (const std::string& b : cases)
+        {
             EXPECT_EQ(less(a, b), a < b) << '"' << a << "\" vs \"" << b << '"';
+            const TLItemsGraph::ConnectionPair c(a, b);
+            const TLItemsGraph::ConnectionPair d(b, a);
+            EXPECT_EQ(prefixLess(sourceKey(c), sourceKey(d)), a < b) << '"' << a << "\" vs \"" << b << '"';
+            EXPECT_EQ(prefixLess(destinationKey(d), destinationKey(c)), a < b);
+            EXPECT_EQ(prefixLess(sourceKey(c), b), a < b);
+            EXPECT_EQ(prefixLess(a, destinationKey(c)), a < b);
+            EXPECT_EQ(prefixLess(std::string_view(a), sourceKey(d)), a < b);
+        }
 }
 
 namespace
