@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "ChainBenchDocument.h"
 #include "canvas/ITLDocumentViewHost.h"
 #include "canvas/TLDependencyBuilder.h"
 #include "canvas/UITLDependencyView.h"
@@ -36,101 +37,25 @@
 
 namespace {
 
-constexpr int64_t kDay = 86400;
-// 2030-01-01: bars take dates up to 2050 only.
-constexpr int64_t kStart = 1893456000;
-constexpr double kWindowWidth = 1400;
-constexpr double kWindowHeight = 900;
-constexpr int kChain = 200;
-constexpr int kConnections = 5000;
-
-struct ChainDocument {
-    TLDocument doc;
-    std::vector<TLItem*> chain;
-
-    ChainDocument()
-    {
-        doc.setLoading(true);
-        doc.setStartDate(kStart);
-        doc.setFinishDate(kStart + 500 * kDay);
-        std::mt19937 random(7);
-        std::vector<TLItem*> all;
-        chain.resize(kChain);
-        for (int p = 0; p < 100; ++p) {
-            auto* project = new TLProject(&doc);
-            doc.addChild(project);
-            project->setTitle("Project " + std::to_string(p));
-            project->setColor(TLColor((p % 7) / 7.0f, (p % 5) / 5.0f, (p % 3) / 3.0f, 1.0f));
-            for (int i = 0; i < 100; ++i) {
-                auto* item = new TLItem(project);
-                // The chain: item k of the chain is the (k / 100)th of its
-                // project and starts the day after its predecessor ends.
-                const int k = (i < 2) ? i * 100 + p : -1;
-                const int64_t start = k >= 0 ? kStart + 2 * k * kDay : kStart + (random() % 400) * kDay;
-                item->setStartDate(start);
-                item->setFinishDate(start + (k >= 0 ? 1 : 2 + random() % 10) * kDay);
-                item->setTitle("Item " + std::to_string(i));
-                project->addChild(item);
-                all.push_back(item);
-                if (k >= 0)
-                    chain[static_cast<std::size_t>(k)] = item;
-            }
-        }
-        TLItemsGraph* graph = doc.getItemsGraph();
-        for (int k = 1; k < kChain; ++k)
-            graph->connect(chain[k - 1], chain[k]);
-        // The rest as plans have them: an item waits for one of its own
-        // project or of one of the next three, finishing up to 40 days
-        // before it starts. Pairs in time order cannot close a cycle.
-        int made = kChain - 1;
-        while (made < kConnections) {
-            const std::size_t p = random() % 100;
-            const std::size_t q = std::min<std::size_t>(99, p + random() % 4);
-            TLItem* a = all[p * 100 + random() % 100];
-            TLItem* b = all[q * 100 + random() % 100];
-            const int64_t gap = b->getStartDate() - a->getFinishDate();
-            if (gap <= 0 || gap > 40 * kDay)
-                continue;
-            bool exists = false;
-            if (graph->canConnect(a, b, exists) && graph->connect(a, b))
-                ++made;
-        }
-        doc.setLoading(false);
-    }
-};
-
-class WindowHost : public ITLDocumentViewHost {
-public:
-    TLRect marked;
-    TLRect visibleRect() const override { return TLRect(0, 0, kWindowWidth, kWindowHeight); }
-    TLRect superviewFrame() const override { return TLRect(0, 0, kWindowWidth, kWindowHeight); }
-    void setNeedsDisplay(const TLRect& rect) override { marked = marked.unionWith(rect); }
-    void frameSizeChanged(const TLSize&) override {}
-};
-
-struct Services {
-    TLFixedClock clock{kStart + 10 * kDay};
-    TLQtTextMeasurer measurer;
-    TLQtImageCatalogue images;
-    TLNotificationCenter notifications;
-    TLManualScheduler scheduler;
-    WindowHost host;
-
-    TLPlatformServices platform()
-    {
-        TLPlatformServices s;
-        s.textMeasurer = &measurer;
-        s.images = &images;
-        s.notifications = &notifications;
-        s.scheduler = &scheduler;
-        s.clock = &clock;
-        return s;
-    }
-};
+using bench::ChainDocument;
+using bench::kDay;
+using bench::kStart;
+using bench::kWindowHeight;
+using bench::kWindowWidth;
+using bench::Services;
 
 ChainDocument& document()
 {
-    static ChainDocument chain;
+    // As plans have them: an item waits for one of its own project or of one
+    // of the next three, finishing up to 40 days before it starts.
+    static ChainDocument chain([](std::mt19937& random, const std::vector<TLItem*>& all, TLItem*& a, TLItem*& b) {
+        const std::size_t p = random() % 100;
+        const std::size_t q = std::min<std::size_t>(99, p + random() % 4);
+        a = all[p * 100 + random() % 100];
+        b = all[q * 100 + random() % 100];
+        const int64_t gap = b->getStartDate() - a->getFinishDate();
+        return gap > 0 && gap <= 40 * kDay;
+    });
     return chain;
 }
 
