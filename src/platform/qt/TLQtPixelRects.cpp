@@ -62,8 +62,11 @@ QRect TLQtPixelRects::drawableLimit(const QPainter& painter)
     QRect limit(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
     if (const QPaintDevice* device = painter.device())
         limit &= QRect(0, 0, device->width(), device->height());
+    // In the coordinates drawing uses once the transform is reset: a widget
+    // painted into its window's buffer is offset there, and the device
+    // transform would count that offset too.
     if (painter.hasClipping())
-        limit &= painter.deviceTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+        limit &= painter.combinedTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
     return limit;
 }
 

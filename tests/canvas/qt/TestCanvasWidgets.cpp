@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -13,6 +14,7 @@
 #include "canvas/qt/UITLDrawableFoundationWidget.h"
 #include "canvas/qt/UITLFootenotesWidget.h"
 #include "platform/qt/TLQtImageCatalogue.h"
+#include "platform/qt/TLQtSurface.h"
 
 using namespace canvastest;
 
@@ -162,3 +164,36 @@ TEST(CanvasWidgets, CanvasFillsTheViewportDownToTheStrip)
 }
 
 }  // namespace
+
+namespace {
+// Paints itself through the surface, clipped to its area as the canvas is.
+class SurfaceFilledWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(rect());
+        TLQtSurface surface(painter);
+        surface.setFillColor(TLDrawColor::rgb(1, 0, 0, 1));
+        surface.fillRect(TLRect(0, 0, width(), height()));
+    }
+};
+}  // namespace
+
+// A widget below a toolbar paints into its window's buffer at an offset;
+// its fills must cover it from its own top all the same.
+TEST(CanvasWidgets, SurfaceFillsCoverAWidgetLowerInItsWindow)
+{
+    ensureApplication();
+    QWidget window;
+    window.resize(200, 200);
+    SurfaceFilledWidget canvas(&window);
+    canvas.setGeometry(0, 75, 200, 125);
+    const QImage shot = window.grab().toImage();
+    for (int y : {76, 100, 140, 199})
+        EXPECT_EQ(shot.pixelColor(100, y), QColor(255, 0, 0)) << "row " << y;
+}
