@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kernel/ISerializeContext.h"
@@ -75,7 +76,7 @@ bool TLItemsGraph::isReachable(const std::string& start, const std::string& targ
     // chains need no call stack.
     if (start == target)
         return true;
-    const auto& bySource = m_connections.get<by_source>();
+    const auto bySource = m_connections.get<by_source>();
     // One descent per node: walk from the lower bound while the source matches.
     auto it = bySource.lower_bound(start);
     if (it == bySource.end() || it->first != start)
@@ -139,7 +140,7 @@ bool TLItemsGraph::canConnect(TLItem* source, TLItem* destination, bool& already
         return false;
     if (isReachable(destination->getID(), source->getID()))
         return false;
-    const auto& bySource = m_connections.get<by_source>();
+    const auto bySource = m_connections.get<by_source>();
     for (auto it = bySource.lower_bound(source->getID());
          it != bySource.end() && it->first == source->getID(); ++it)
     {
@@ -156,7 +157,7 @@ bool TLItemsGraph::disconnect(TLItem* source, TLItem* destination)
 {
     if (!source || !destination)
         return false;
-    auto& bySource = m_connections.get<by_source>();
+    auto bySource = m_connections.get<by_source>();
     auto range = bySource.equal_range(source->getID());
     auto it = std::find_if(range.first, range.second, [&](const ConnectionPair& c) {
         return c.second == destination->getID();
@@ -174,7 +175,7 @@ bool TLItemsGraph::removeItemConnections(TLItem* item)
         return true;
     const std::string id = item->getID();
 
-    auto& bySource = m_connections.get<by_source>();
+    auto bySource = m_connections.get<by_source>();
     auto out = bySource.equal_range(id);
     if (m_pObserver)
     {
@@ -187,7 +188,7 @@ bool TLItemsGraph::removeItemConnections(TLItem* item)
     }
     bySource.erase(id);
 
-    auto& byDestination = m_connections.get<by_destination>();
+    auto byDestination = m_connections.get<by_destination>();
     auto in = byDestination.equal_range(id);
     if (m_pObserver)
     {
@@ -415,7 +416,7 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
     std::vector<std::pair<uint64_t, uint32_t>> bySource;
     bySource.reserve(accepted.size());
     for (uint32_t i : accepted)
-        bySource.emplace_back(TLItemsGraph::prefixOf(pairs[i].first->getID()), i);
+        bySource.emplace_back(TLConnectionSet::prefixOf(pairs[i].first->getID()), i);
     std::sort(bySource.begin(), bySource.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
@@ -427,8 +428,10 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
             return false;
         return a.second < b.second;
     });
-    for (const auto& [prefix, i] : bySource)
-        m_connections.emplace_hint(m_connections.end(), pairs[i].first->getID(), pairs[i].second->getID());
+    m_connections.assign(bySource.size(), [&](std::size_t at) {
+        const auto& [source, destination] = pairs[bySource[at].second];
+        return std::pair<std::string_view, std::string_view>(source->getID(), destination->getID());
+    });
     if (!loading)
         for (uint32_t i : accepted)
             send(new TLUndoCommand_Connection_Add(this, pairs[i].first, pairs[i].second));
