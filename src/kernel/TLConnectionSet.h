@@ -68,8 +68,9 @@ public:
     void insert(const TLConnectionPair& connection);
 
     // Replaces the contents with count pairs, pairAt(0), pairAt(1) and so
-    // on (each a pair of string views), kept exactly as inserting them one
-    // by one in that order would keep them; each order is sorted once.
+    // on, kept exactly as inserting them one by one in that order would keep
+    // them; each order is sorted once. A pair of string views is copied; a
+    // pair of strings given by reference gives its strings up.
     template <class PairAt>
     void assign(std::size_t count, PairAt pairAt)
     {
@@ -77,8 +78,8 @@ public:
         m_chunks.reserve(count / kChunk + 1);
         for (std::size_t i = 0; i < count; ++i)
         {
-            const auto [source, destination] = pairAt(i);
-            newSlot(std::string(source), std::string(destination));
+            auto&& pair = pairAt(i);
+            newSlot(std::string(std::move(pair.first)), std::string(std::move(pair.second)));
         }
         buildOrders();
     }

@@ -251,6 +251,10 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
     const int count = context->arraySize();
     std::vector<std::pair<TLItem*, TLItem*>> pairs;
     pairs.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    // The identifiers as read: the set takes them over, so that storing a
+    // connection reads neither of its items again.
+    std::vector<ConnectionPair> names;
+    names.reserve(pairs.capacity());
     std::string from;
     std::string to;
     for (int i = 0; i < count; ++i)
@@ -265,17 +269,21 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
         TLItem* source = findItem(from);
         TLItem* destination = findItem(to);
         if (source && destination)
+        {
             pairs.emplace_back(source, destination);
+            names.emplace_back(std::move(from), std::move(to));
+        }
         context->endRead();
         result = result && readFrom && readTo;
     }
     context->endRead();
     context->endRead();
-    connectInFileOrder(pairs);
+    connectInFileOrder(pairs, names);
     return result;
 }
 
-void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs)
+void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs,
+                                      std::vector<ConnectionPair>& names)
 {
     // Stored connections may name items that are gone; the general check
     // handles them.
@@ -411,27 +419,24 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
     // Stored in source order with the file order among equal sources, which
     // is where one-by-one insertion puts them; each then goes at the end.
     // Sorted on the identifiers' first eight bytes, kept beside the index so
-    // that most comparisons touch no item; ties fall back to the whole
+    // that most comparisons read no identifier; ties fall back to the whole
     // identifier and then to the file order, which makes it a stable sort.
     std::vector<std::pair<uint64_t, uint32_t>> bySource;
     bySource.reserve(accepted.size());
     for (uint32_t i : accepted)
-        bySource.emplace_back(TLConnectionSet::prefixOf(pairs[i].first->getID()), i);
+        bySource.emplace_back(TLConnectionSet::prefixOf(names[i].first), i);
     std::sort(bySource.begin(), bySource.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
-        const std::string& x = pairs[a.second].first->getID();
-        const std::string& y = pairs[b.second].first->getID();
+        const std::string& x = names[a.second].first;
+        const std::string& y = names[b.second].first;
         if (KeyLess{}(x, y))
             return true;
         if (KeyLess{}(y, x))
             return false;
         return a.second < b.second;
     });
-    m_connections.assign(bySource.size(), [&](std::size_t at) {
-        const auto& [source, destination] = pairs[bySource[at].second];
-        return std::pair<std::string_view, std::string_view>(source->getID(), destination->getID());
-    });
+    m_connections.assign(bySource.size(), [&](std::size_t at) -> ConnectionPair& { return names[bySource[at].second]; });
     if (!loading)
         for (uint32_t i : accepted)
             send(new TLUndoCommand_Connection_Add(this, pairs[i].first, pairs[i].second));

@@ -91,7 +91,10 @@ private:
     void send(ITLUndoCommand* command);
     // Pairs read from a file, in file order, kept exactly as connecting them
     // one by one would keep them, but in linear time for an acyclic graph.
-    void connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs);
+    // names holds each pair's identifiers as the file gives them; the
+    // connections kept take them over.
+    void connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs,
+                            std::vector<ConnectionPair>& names);
     template <class Keep>
     void write(ISerializeContext* context, Keep keep) const;
 
