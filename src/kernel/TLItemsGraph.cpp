@@ -252,9 +252,10 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
     std::vector<std::pair<TLItem*, TLItem*>> pairs;
     pairs.reserve(static_cast<std::size_t>(std::max(count, 0)));
     // The identifiers as read: the set takes them over, so that storing a
-    // connection reads neither of its items again.
+    // connection reads neither of its items again. Room for about one per
+    // item: a hostile file's long array of empty elements reserves no more.
     std::vector<ConnectionPair> names;
-    names.reserve(pairs.capacity());
+    names.reserve(std::min(pairs.capacity(), m_items.size()));
     std::string from;
     std::string to;
     for (int i = 0; i < count; ++i)
