@@ -115,6 +115,8 @@ void TLQtSurface::restoreState()
     m_state = m_saved.back();
     m_saved.pop_back();
     m_painter.restore();
+    // The clip may be another now.
+    m_pixelTarget.known = false;
 }
 
 void TLQtSurface::setFillColor(const TLDrawColor& color) { m_state.fill = color; }
@@ -137,11 +139,16 @@ void TLQtSurface::applyMode()
 void TLQtSurface::translate(double dx, double dy) { m_painter.translate(dx, dy); }
 void TLQtSurface::scale(double sx, double sy) { m_painter.scale(sx, sy); }
 
-void TLQtSurface::clipToRect(const TLRect& rect) { m_painter.setClipRect(toQRect(rect), Qt::IntersectClip); }
+void TLQtSurface::clipToRect(const TLRect& rect)
+{
+    m_painter.setClipRect(toQRect(rect), Qt::IntersectClip);
+    m_pixelTarget.known = false;
+}
 
 void TLQtSurface::clipToPath(const TLPath& path)
 {
     m_painter.setClipPath(TLQtPathConverter::toQPainterPath(path), Qt::IntersectClip);
+    m_pixelTarget.known = false;
 }
 
 void TLQtSurface::paintShadow(const QRectF& userBounds, const std::function<void(QPainter&)>& paintShape)
@@ -386,29 +393,101 @@ bool TLQtSurface::onPixelGrid() const
     return engine && engine->type() == QPaintEngine::Raster && device && device->devicePixelRatioF() == 1.0;
 }
 
-bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color)
+const TLQtSurface::PixelTarget& TLQtSurface::pixelTarget()
 {
-    if (m_state.mode != TLCompositionMode::SourceOver || m_state.shadow.isVisible() ||
-        path.fillRule() != TLFillRule::NonZero)
+    if (m_pixelTarget.known)
+        return m_pixelTarget;
+    m_pixelTarget = PixelTarget{};
+    m_pixelTarget.known = true;
+    QPaintEngine* engine = m_painter.paintEngine();
+    QPaintDevice* device = m_painter.device();
+    // Only an image the painter draws into itself (not redirected, as a
+    // widget's window buffer is), which no copy shares: the painter's
+    // pixels are then the image's.
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image ||
+        engine->paintDevice() != device || !engine->systemClip().isEmpty())
+        return m_pixelTarget;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
+        !image->isDetached())
+        return m_pixelTarget;
+    QRect limit = image->rect();
+    if (m_painter.hasClipping()) {
+        // Read in device pixels; a clip that is not one rectangle of whole
+        // pixels (a path, or a rectangle Qt blends at its edges) stays Qt's.
+        const QTransform transform = m_painter.transform();
+        m_painter.resetTransform();
+        const QRegion region = m_painter.clipRegion();
+        const QRectF bounds = m_painter.clipBoundingRect();
+        m_painter.setTransform(transform);
+        if (region.rectCount() > 1 || QRectF(region.boundingRect()) != bounds)
+            return m_pixelTarget;
+        limit &= region.boundingRect();
+    }
+    m_pixelTarget.bits = image->bits();
+    m_pixelTarget.bytesPerLine = image->bytesPerLine();
+    m_pixelTarget.limit = limit;
+    return m_pixelTarget;
+}
+
+bool TLQtSurface::allowsTinyShape(const QRectF& deviceBounds) const
+{
+    // On a printer the page keeps its vectors.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    return m_state.mode == TLCompositionMode::SourceOver && !m_state.shadow.isVisible() && engine &&
+           engine->type() == QPaintEngine::Raster && !deviceBounds.isNull() && isTiny(deviceBounds);
+}
+
+void TLQtSurface::paintMask(const TLQtCoverageMask& mask, const TLDrawColor& color)
+{
+    const PixelTarget& target = pixelTarget();
+    if (target.bits && m_painter.opacity() == 1.0) {
+        mask.blendOnto(target.bits, target.bytesPerLine, target.limit, toQColor(color));
+        return;
+    }
+    const QTransform transform = m_painter.transform();
+    m_painter.resetTransform();
+    m_painter.drawImage(mask.origin(), mask.toImage(toQColor(color)));
+    m_painter.setTransform(transform);
+}
+
+bool TLQtSurface::fillTinyShape(const TLPath& path, const TLDrawColor& color)
+{
+    if (path.fillRule() != TLFillRule::NonZero)
         return false;
     const QTransform transform = m_painter.transform();
     if (transform.type() > QTransform::TxScale)
         return false;
     const QRectF bounds = TLQtCoverageMask::deviceBounds(path, transform);
-    if (bounds.isNull() || !isTiny(bounds))
+    if (!allowsTinyShape(bounds))
         return false;
     TLQtCoverageMask mask(bounds);
-    if (!mask.addPath(path, transform) || (hole && !mask.addPath(*hole, transform, true)))
+    if (!mask.addPath(path, transform))
         return false;
-    m_painter.resetTransform();
-    m_painter.drawImage(mask.origin(), mask.toImage(toQColor(color)));
-    m_painter.setTransform(transform);
+    paintMask(mask, color);
+    return true;
+}
+
+bool TLQtSurface::fillTinyRing(const TLRect& outer, double outerRadiusX, double outerRadiusY, const TLRect* inner,
+                               double innerRadiusX, double innerRadiusY, const TLDrawColor& color)
+{
+    const QTransform transform = m_painter.transform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    const QRectF bounds = TLQtCoverageMask::deviceBounds(outer, transform);
+    if (!allowsTinyShape(bounds))
+        return false;
+    TLQtCoverageMask mask(bounds);
+    mask.addRoundedRect(outer, outerRadiusX, outerRadiusY, transform);
+    if (inner)
+        mask.addRoundedRect(*inner, innerRadiusX, innerRadiusY, transform, true);
+    paintMask(mask, color);
     return true;
 }
 
 void TLQtSurface::fillPath(const TLPath& path)
 {
-    if (fillTinyShape(path, nullptr, m_state.fill))
+    if (fillTinyShape(path, m_state.fill))
         return;
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
     paintShadow(qp.boundingRect(), [&qp](QPainter& p) { p.fillPath(qp, Qt::black); });
@@ -454,12 +533,11 @@ void TLQtSurface::strokePath(const TLPath& path)
     const QTransform transform = m_painter.transform();
     if (half > 0.0 && transform.type() <= QTransform::TxScale && roundedRectOf(path, rect, rx, ry) &&
         isTiny(transform.mapRect(QRectF(rect.x - half, rect.y - half, rect.width + 2 * half, rect.height + 2 * half)))) {
-        const TLPath outer = TLPath::roundedRect(rect.insetBy(-half, -half), rx + half, ry + half);
+        const TLRect outer = rect.insetBy(-half, -half);
+        const TLRect inner = rect.insetBy(half, half);
         const bool hasHole = rect.width > 2.0 * half && rect.height > 2.0 * half;
-        const TLPath hole = hasHole ? TLPath::roundedRect(rect.insetBy(half, half), std::max(0.0, rx - half),
-                                                          std::max(0.0, ry - half))
-                                    : TLPath();
-        if (fillTinyShape(outer, hasHole ? &hole : nullptr, m_state.stroke))
+        if (fillTinyRing(outer, rx + half, ry + half, hasHole ? &inner : nullptr, std::max(0.0, rx - half),
+                         std::max(0.0, ry - half), m_state.stroke))
             return;
     }
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
