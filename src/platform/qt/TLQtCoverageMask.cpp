@@ -1,6 +1,9 @@
 #include "platform/qt/TLQtCoverageMask.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 
 namespace
@@ -29,9 +32,12 @@ TLQtCoverageMask::~TLQtCoverageMask()
 
 QRectF TLQtCoverageMask::deviceBounds(const TLPath& path, const QTransform& transform)
 {
+    // A scale and a shift keep the order of coordinates: the extremes in
+    // user space map to those on the device, two points to map.
+    const bool affine = transform.type() <= QTransform::TxScale;
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     auto take = [&](const TLPoint& p) {
-        const QPointF d = transform.map(QPointF(p.x, p.y));
+        const QPointF d = affine ? QPointF(p.x, p.y) : transform.map(QPointF(p.x, p.y));
         x0 = std::min(x0, d.x());
         y0 = std::min(y0, d.y());
         x1 = std::max(x1, d.x());
@@ -52,6 +58,15 @@ QRectF TLQtCoverageMask::deviceBounds(const TLPath& path, const QTransform& tran
     }
     if (!(x0 <= x1 && y0 <= y1))
         return {};
+    if (affine) {
+        const QPointF a = transform.map(QPointF(x0, y0)), b = transform.map(QPointF(x1, y1));
+        x0 = std::min(a.x(), b.x());
+        x1 = std::max(a.x(), b.x());
+        y0 = std::min(a.y(), b.y());
+        y1 = std::max(a.y(), b.y());
+        if (!(x0 <= x1 && y0 <= y1))
+            return {};
+    }
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
 
@@ -66,6 +81,26 @@ inline double roundHalfAway(double v)
     const double whole = static_cast<double>(static_cast<long long>(v));
     const double rest = v - whole;
     return rest >= 0.5 ? whole + 1.0 : (rest <= -0.5 ? whole - 1.0 : whole);
+}
+}  // namespace
+
+namespace
+{
+// The corners of rounded rectangles traced lately, by their radii and
+// flatness: a plan's bars repeat a few radii thousands of times.
+struct Corner {
+    double a = -1.0, b = -1.0, flatness = -1.0;
+    std::vector<QPointF> pieces;
+};
+thread_local Corner t_corners[256];
+thread_local unsigned char t_cornerTurn[64];
+
+std::uint64_t mix(std::uint64_t h, double v)
+{
+    h ^= std::bit_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ull;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
 }
 }  // namespace
 
@@ -99,51 +134,32 @@ public:
 
     void curveTo(const TLPoint& control1, const TLPoint& control2, const TLPoint& end)
     {
-        // Split until flat, in user space, as Qt's own outline does, so
-        // that small corners come out as Qt draws them.
-        struct Cubic {
-            QPointF p[4];
-            int depth;
-        };
-        Cubic stack[12];
-        int top = 0;
-        stack[0] = {{QPointF(m_from.x, m_from.y), QPointF(control1.x, control1.y), QPointF(control2.x, control2.y),
-                     QPointF(end.x, end.y)},
-                    9};
-        while (top >= 0) {
-            Cubic& b = stack[top];
-            const QPointF chord = b.p[3] - b.p[0];
-            double l = std::abs(chord.x()) + std::abs(chord.y());
-            double d;
-            if (l > 1.0) {
-                auto off = [&](const QPointF& q) {
-                    return std::abs(chord.x() * (b.p[0].y() - q.y()) - chord.y() * (b.p[0].x() - q.x()));
-                };
-                d = off(b.p[1]) + off(b.p[2]);
-            } else {
-                d = std::abs(b.p[0].x() - b.p[1].x()) + std::abs(b.p[0].y() - b.p[1].y()) +
-                    std::abs(b.p[0].x() - b.p[2].x()) + std::abs(b.p[0].y() - b.p[2].y());
-                l = 1.0;
-            }
-            if (d < m_flatness * l || b.depth == 0) {
-                const QPointF q = map(TLPoint{b.p[3].x(), b.p[3].y()});
-                line(m_current, q);
-                m_current = q;
-                --top;
-                continue;
-            }
-            // De Casteljau halves: the second stays below the first.
-            const QPointF a = (b.p[0] + b.p[1]) / 2, m = (b.p[1] + b.p[2]) / 2, c = (b.p[2] + b.p[3]) / 2;
-            const QPointF ab = (a + m) / 2, bc = (m + c) / 2, mid = (ab + bc) / 2;
-            const int depth = b.depth - 1;
-            const Cubic second{{mid, bc, c, b.p[3]}, depth};
-            const Cubic first{{b.p[0], a, ab, mid}, depth};
-            stack[top] = second;
-            stack[top + 1] = first;
-            ++top;
-        }
+        flatten({{QPointF(m_from.x, m_from.y), QPointF(control1.x, control1.y), QPointF(control2.x, control2.y),
+                  QPointF(end.x, end.y)},
+                 9},
+                [this](const QPointF& p) { lineToPoint(TLPoint{p.x(), p.y()}); });
         m_from = end;
     }
+
+    // A round corner from the current point, whose pieces' ends relative to
+    // it are `pieces` with x and y mapped by (x, y) -> (sx * x, sy * y), or
+    // (sx * y, sy * x) when `swap`; it ends at `end`.
+    void cornerTo(const std::vector<QPointF>& pieces, bool swap, double sx, double sy, const TLPoint& end)
+    {
+        const TLPoint from = m_from;
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            const QPointF& p = pieces[i];
+            lineToPoint(swap ? TLPoint{from.x + sx * p.y(), from.y + sy * p.x()}
+                             : TLPoint{from.x + sx * p.x(), from.y + sy * p.y()});
+        }
+        lineToPoint(end);
+        m_from = end;
+    }
+
+    // The pieces of the corner from (0, 0) by (k * a, 0) and (a, b - k * b)
+    // to (a, b): how TLPath::appendRoundedRect's corners split, each one
+    // this corner turned or mirrored.
+    const std::vector<QPointF>& corner(double a, double b);
 
     void close()
     {
@@ -162,6 +178,59 @@ public:
     }
 
 private:
+    struct Cubic {
+        QPointF p[4];
+        int depth;
+    };
+
+    // Splits the curve until flat, in user space, as Qt's own outline
+    // does, so that small corners come out as Qt draws them; hands each
+    // piece's end to `take`, in order.
+    template <class Take>
+    void flatten(const Cubic& curve, Take&& take) const
+    {
+        Cubic stack[12];
+        int top = 0;
+        stack[0] = curve;
+        while (top >= 0) {
+            Cubic& b = stack[top];
+            const QPointF chord = b.p[3] - b.p[0];
+            double l = std::abs(chord.x()) + std::abs(chord.y());
+            double d;
+            if (l > 1.0) {
+                auto off = [&](const QPointF& q) {
+                    return std::abs(chord.x() * (b.p[0].y() - q.y()) - chord.y() * (b.p[0].x() - q.x()));
+                };
+                d = off(b.p[1]) + off(b.p[2]);
+            } else {
+                d = std::abs(b.p[0].x() - b.p[1].x()) + std::abs(b.p[0].y() - b.p[1].y()) +
+                    std::abs(b.p[0].x() - b.p[2].x()) + std::abs(b.p[0].y() - b.p[2].y());
+                l = 1.0;
+            }
+            if (d < m_flatness * l || b.depth == 0) {
+                take(b.p[3]);
+                --top;
+                continue;
+            }
+            // De Casteljau halves: the second stays below the first.
+            const QPointF a = (b.p[0] + b.p[1]) / 2, m = (b.p[1] + b.p[2]) / 2, c = (b.p[2] + b.p[3]) / 2;
+            const QPointF ab = (a + m) / 2, bc = (m + c) / 2, mid = (ab + bc) / 2;
+            const int depth = b.depth - 1;
+            const Cubic second{{mid, bc, c, b.p[3]}, depth};
+            const Cubic first{{b.p[0], a, ab, mid}, depth};
+            stack[top] = second;
+            stack[top + 1] = first;
+            ++top;
+        }
+    }
+
+    void lineToPoint(const TLPoint& p)
+    {
+        const QPointF q = map(p);
+        line(m_current, q);
+        m_current = q;
+    }
+
     // On Qt's grid of 1/64 pixel, so that thin shapes come out as Qt's own.
     QPointF map(const TLPoint& p) const
     {
@@ -188,13 +257,33 @@ private:
     bool m_open = false;
 };
 
-bool TLQtCoverageMask::addPath(const TLPath& path, const QTransform& transform, bool reversed)
+const std::vector<QPointF>& TLQtCoverageMask::Tracer::corner(double a, double b)
 {
-    for (const TLPath::Element& e : path.elements())
-        if (e.kind == TLPath::ElementKind::ArcTo)
-            return false;
+    // Four places for each set of keys, refilled in turn.
+    const std::size_t set = mix(mix(mix(0, a), b), m_flatness) % (std::size(t_corners) / 4) * 4;
+    for (std::size_t way = set; way < set + 4; ++way)
+        if (t_corners[way].a == a && t_corners[way].b == b && t_corners[way].flatness == m_flatness)
+            return t_corners[way].pieces;
+    Corner& c = t_corners[set + t_cornerTurn[set / 4]++ % 4];
+    c.a = a;
+    c.b = b;
+    c.flatness = m_flatness;
+    c.pieces.clear();
+    const double ka = a * TLPath::kKappa, kb = b * TLPath::kKappa;
+    flatten({{QPointF(0.0, 0.0), QPointF(ka, 0.0), QPointF(a, b - kb), QPointF(a, b)}, 9},
+            [&c](const QPointF& p) { c.pieces.push_back(p); });
+    return c.pieces;
+}
+
+bool TLQtCoverageMask::addPath(const TLPath& path, const QTransform& transform, bool reversed, std::size_t first)
+{
+    const auto begin = path.elements().begin() + static_cast<std::ptrdiff_t>(std::min(first, path.elements().size()));
+    const auto end = path.elements().end();
+    if (std::any_of(begin, end, [](const TLPath::Element& e) { return e.kind == TLPath::ElementKind::ArcTo; }))
+        return false;
     Tracer tracer(*this, transform, reversed);
-    for (const TLPath::Element& e : path.elements()) {
+    for (auto it = begin; it != end; ++it) {
+        const TLPath::Element& e = *it;
         switch (e.kind) {
         case TLPath::ElementKind::MoveTo: tracer.moveTo(e.point); break;
         case TLPath::ElementKind::LineTo: tracer.lineTo(e.point); break;
@@ -224,17 +313,20 @@ void TLQtCoverageMask::addRoundedRect(const TLRect& r, double xRadius, double yR
         tracer.finish();
         return;
     }
-    const double kx = rx * TLPath::kKappa, ky = ry * TLPath::kKappa;
+    // Each corner is the one from (0, 0) to (rx, ry), or to (ry, rx),
+    // turned or mirrored, which splits it the same way.
     const double l = r.x, t = r.y, rr = r.x + r.width, b = r.y + r.height;
+    const std::vector<QPointF>& wide = tracer.corner(rx, ry);
+    const std::vector<QPointF>& tall = rx == ry ? wide : tracer.corner(ry, rx);
     tracer.moveTo({l + rx, t});
     tracer.lineTo({rr - rx, t});
-    tracer.curveTo({rr - rx + kx, t}, {rr, t + ry - ky}, {rr, t + ry});
+    tracer.cornerTo(wide, false, 1.0, 1.0, {rr, t + ry});
     tracer.lineTo({rr, b - ry});
-    tracer.curveTo({rr, b - ry + ky}, {rr - rx + kx, b}, {rr - rx, b});
+    tracer.cornerTo(tall, true, -1.0, 1.0, {rr - rx, b});
     tracer.lineTo({l + rx, b});
-    tracer.curveTo({l + rx - kx, b}, {l, b - ry + ky}, {l, b - ry});
+    tracer.cornerTo(wide, false, -1.0, -1.0, {l, b - ry});
     tracer.lineTo({l, t + ry});
-    tracer.curveTo({l, t + ry - ky}, {l + rx - kx, t}, {l + rx, t});
+    tracer.cornerTo(tall, true, 1.0, -1.0, {l + rx, t});
     tracer.close();
     tracer.finish();
 }
@@ -343,13 +435,19 @@ QImage TLQtCoverageMask::toImage(const QColor& color) const
     return image;
 }
 
-void TLQtCoverageMask::blendOnto(uchar* bits, qsizetype bytesPerLine, const QRect& limit, const QColor& color) const
+TLQtCoverageMask::Components TLQtCoverageMask::componentsOf(const QColor& color)
+{
+    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()), static_cast<float>(color.blueF()),
+            static_cast<float>(color.alphaF())};
+}
+
+void TLQtCoverageMask::blendOnto(uchar* bits, qsizetype bytesPerLine, const QRect& limit,
+                                 const Components& color) const
 {
     const QRect area = pixels() & limit;
     if (area.isEmpty())
         return;
-    const float r = static_cast<float>(color.redF()), g = static_cast<float>(color.greenF());
-    const float b = static_cast<float>(color.blueF()), alpha = static_cast<float>(color.alphaF());
+    const float r = color[0], g = color[1], b = color[2], alpha = color[3];
     const int stride = m_width + 2;
     const int x0 = area.left() - m_left, x1 = area.right() + 1 - m_left;
     for (int y = area.top() - m_top; y <= area.bottom() - m_top; ++y) {

@@ -264,16 +264,18 @@ std::vector<QRectF> separateRects(const TLPath& path, const QTransform& transfor
 }
 
 // The rectangle and corner radii of a path made by appendRoundedRect; false
-// for any other path.
-bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry)
+// for any other path. With `prefix`, of a path that begins so and goes on
+// with other contours.
+bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry, bool prefix = false)
 {
     using Kind = TLPath::ElementKind;
     static constexpr Kind kinds[] = {Kind::MoveTo,  Kind::LineTo, Kind::CurveTo, Kind::LineTo, Kind::CurveTo,
                                      Kind::LineTo,  Kind::CurveTo, Kind::LineTo, Kind::CurveTo, Kind::Close};
     const auto& e = path.elements();
-    if (e.size() != std::size(kinds))
+    if (prefix ? e.size() <= std::size(kinds) || e[std::size(kinds)].kind != Kind::MoveTo
+               : e.size() != std::size(kinds))
         return false;
-    for (std::size_t i = 0; i < e.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
         if (e[i].kind != kinds[i])
             return false;
     const double l = e[6].point.x, t = e[0].point.y, r = e[2].point.x, b = e[4].point.y;
@@ -442,7 +444,12 @@ void TLQtSurface::paintMask(const TLQtCoverageMask& mask, const TLDrawColor& col
 {
     const PixelTarget& target = pixelTarget();
     if (target.bits && m_painter.opacity() == 1.0) {
-        mask.blendOnto(target.bits, target.bytesPerLine, target.limit, toQColor(color));
+        // A plan's bars come in a few colours; the conversion is kept.
+        if (!(color == m_maskColor.color)) {
+            m_maskColor.color = color;
+            m_maskColor.components = TLQtCoverageMask::componentsOf(toQColor(color));
+        }
+        mask.blendOnto(target.bits, target.bytesPerLine, target.limit, m_maskColor.components);
         return;
     }
     const QTransform transform = m_painter.transform();
@@ -458,11 +465,21 @@ bool TLQtSurface::fillTinyShape(const TLPath& path, const TLDrawColor& color)
     const QTransform transform = m_painter.transform();
     if (transform.type() > QTransform::TxScale)
         return false;
-    const QRectF bounds = TLQtCoverageMask::deviceBounds(path, transform);
+    // A bar: its bounds are its rectangle's, and its corners are traced
+    // once for all four.
+    // A footnote's badge is one with a pointer after it.
+    TLRect rect;
+    double rx = 0.0, ry = 0.0;
+    const bool rounded = roundedRectOf(path, rect, rx, ry);
+    const bool roundedFirst = !rounded && roundedRectOf(path, rect, rx, ry, true);
+    const QRectF bounds =
+        rounded ? TLQtCoverageMask::deviceBounds(rect, transform) : TLQtCoverageMask::deviceBounds(path, transform);
     if (!allowsTinyShape(bounds))
         return false;
     TLQtCoverageMask mask(bounds);
-    if (!mask.addPath(path, transform))
+    if (rounded || roundedFirst)
+        mask.addRoundedRect(rect, rx, ry, transform);
+    if (!rounded && !mask.addPath(path, transform, false, roundedFirst ? 10 : 0))
         return false;
     paintMask(mask, color);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -84,4 +85,9 @@ private:
     State m_state;
     std::vector<State> m_saved;
     PixelTarget m_pixelTarget;
+    struct MaskColor {
+        TLDrawColor color = TLDrawColor::clear();
+        std::array<float, 4> components{};
+    };
+    MaskColor m_maskColor;
 };
