@@ -242,7 +242,13 @@ private:
         return QPointF(roundHalfAway(x * 64.0) / 64.0, roundHalfAway(y * 64.0) / 64.0);
     }
 
-    void line(QPointF a, QPointF b) { m_reversed ? m_mask.addLine(b, a) : m_mask.addLine(a, b); }
+    void line(QPointF a, QPointF b)
+    {
+        // A level line changes no area: half of a bar's are (its top and
+        // bottom).
+        if (a.y() != b.y())
+            m_reversed ? m_mask.addLine(b, a) : m_mask.addLine(a, b);
+    }
 
     TLQtCoverageMask& m_mask;
     const QTransform& m_transform;
@@ -346,13 +352,29 @@ QRectF TLQtCoverageMask::deviceBounds(const TLRect& r, const QTransform& transfo
 
 namespace
 {
+// std::floor and std::ceil as integers, without their general sequences
+// for what a mask mostly holds: coordinates of at least 0.
+inline int floorToInt(double v)
+{
+    return v >= 0.0 && v < 2e9 ? static_cast<int>(v) : static_cast<int>(std::clamp(std::floor(v), -2e9, 2e9));
+}
+
+inline int ceilToInt(double v)
+{
+    if (v >= 0.0 && v < 2e9) {
+        const int i = static_cast<int>(v);
+        return i + (i < v ? 1 : 0);
+    }
+    return static_cast<int>(std::clamp(std::ceil(v), -2e9, 2e9));
+}
+
 // Adds the signed area `d` of a line crossing one row from xa to xb (in
 // pixels from the row's start, inside it) to the row's area changes.
-inline void addRowSpan(float* a, double xa, double xb, float d)
+[[gnu::always_inline]] inline void addRowSpan(float* a, double xa, double xb, float d)
 {
     const double x0 = std::min(xa, xb), x1 = std::max(xa, xb);
-    const int i0 = static_cast<int>(std::floor(x0));
-    const int i1 = static_cast<int>(std::ceil(x1));
+    const int i0 = floorToInt(x0);
+    const int i1 = ceilToInt(x1);
     if (i1 <= i0 + 1) {
         // Within one pixel: the part of it right of the line's middle.
         const float mid = static_cast<float>(0.5 * (x0 + x1) - i0);
@@ -388,19 +410,18 @@ void TLQtCoverageMask::addLine(QPointF from, QPointF to)
     const float direction = from.y() < to.y() ? 1.0f : -1.0f;
     if (from.y() > to.y())
         std::swap(from, to);
-    const double slope = (to.x() - from.x()) / (to.y() - from.y());
     const int stride = m_width + 2;
     const double width = m_width;
-    const int firstRow = std::max(0, static_cast<int>(std::floor(from.y())));
-    const int endRow = std::min(m_height, static_cast<int>(std::ceil(to.y())));
+    const int firstRow = std::max(0, floorToInt(from.y()));
+    const int endRow = std::min(m_height, ceilToInt(to.y()));
     if (endRow == firstRow + 1 && from.y() >= firstRow && to.y() <= endRow) {
-        // Within one row, as a small shape's lines mostly are.
-        const double xa = std::clamp(from.x(), 0.0, width);
-        const double xb = std::clamp(from.x() + (to.y() - from.y()) * slope, 0.0, width);
-        addRowSpan(m_area.data() + static_cast<std::size_t>(firstRow) * stride, xa, xb,
-                   static_cast<float>(to.y() - from.y()) * direction);
+        // Within one row, as a small shape's lines mostly are: it enters
+        // and leaves the row at its ends.
+        addRowSpan(m_area.data() + static_cast<std::size_t>(firstRow) * stride, std::clamp(from.x(), 0.0, width),
+                   std::clamp(to.x(), 0.0, width), static_cast<float>(to.y() - from.y()) * direction);
         return;
     }
+    const double slope = (to.x() - from.x()) / (to.y() - from.y());
     for (int row = firstRow; row < endRow; ++row) {
         const double top = std::max<double>(row, from.y());
         const double bottom = std::min<double>(row + 1, to.y());
