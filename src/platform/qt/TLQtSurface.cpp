@@ -290,6 +290,16 @@ bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry, boo
         e[4].control1.x != r || e[4].control2.y != b || e[6].control1.y != b || e[6].control2.x != l ||
         e[8].control1.x != l || e[8].control2.y != t)
         return false;
+    // And each corner bent as a quarter of an oval (its control points
+    // where appendRoundedRect puts them, to rounding).
+    const double kx = rx * TLPath::kKappa, ky = ry * TLPath::kKappa;
+    const double tolerance = 1e-9 * (std::abs(l) + std::abs(r) + std::abs(t) + std::abs(b) + 1.0);
+    auto near = [tolerance](double a, double b) { return std::abs(a - b) <= tolerance; };
+    if (!near(e[2].control1.x, r - rx + kx) || !near(e[2].control2.y, t + ry - ky) ||
+        !near(e[4].control1.y, b - ry + ky) || !near(e[4].control2.x, r - rx + kx) ||
+        !near(e[6].control1.x, l + rx - kx) || !near(e[6].control2.y, b - ry + ky) ||
+        !near(e[8].control1.y, t + ry - ky) || !near(e[8].control2.x, l + rx - kx))
+        return false;
     rect = TLRect(l, t, r - l, b - t);
     return true;
 }

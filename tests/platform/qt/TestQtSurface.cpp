@@ -518,4 +518,41 @@ TEST_F(QtSurface, TinyShapesBlendIntoAnImageAsQtDrawsThemAsImages)
     }
 }
 
+// A small path laid out as a round-cornered rectangle but with corners
+// bent otherwise (its control points at the corners) is filled as the path
+// it is, not as the rounded rectangle it resembles.
+TEST_F(QtSurface, TinyPathBentUnlikeARoundedRectFillsAsItself)
+{
+    const double l = 10.0, t = 20.0, r = 70.0, b = 50.0, radius = 15.0;
+    TLPath sharp;
+    sharp.moveTo({l + radius, t});
+    sharp.lineTo({r - radius, t});
+    sharp.curveTo({r, t + radius}, {r, t}, {r, t});
+    sharp.lineTo({r, b - radius});
+    sharp.curveTo({r - radius, b}, {r, b}, {r, b});
+    sharp.lineTo({l + radius, b});
+    sharp.curveTo({l, b - radius}, {l, b}, {l, b});
+    sharp.lineTo({l, t + radius});
+    sharp.curveTo({l + radius, t}, {l, t}, {l, t});
+    sharp.close();
+    const TLDrawColor fill = TLDrawColor::rgb(0.2, 0.45, 0.8);
+    QImage ours(80, 8, QImage::Format_ARGB32_Premultiplied);
+    ours.fill(Qt::transparent);
+    QImage expected = ours;
+    {
+        QPainter painter(&ours);
+        painter.scale(1.0, 0.06);
+        TLQtSurface s(painter);
+        s.setFillColor(fill);
+        s.fillPath(sharp);
+    }
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(1.0, 0.06);
+        painter.fillPath(TLQtPathConverter::toQPainterPath(sharp), TLQtSurface::toQColor(fill));
+    }
+    EXPECT_LE(worstDifference(ours, expected), 5);
+}
+
 }  // namespace
