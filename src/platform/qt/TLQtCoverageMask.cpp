@@ -405,31 +405,35 @@ inline int ceilToInt(double v)
 
 void TLQtCoverageMask::addLine(QPointF from, QPointF to)
 {
-    if (from.y() == to.y())
+    double fx = from.x(), fy = from.y(), tx = to.x(), ty = to.y();
+    if (fy == ty)
         return;
-    const float direction = from.y() < to.y() ? 1.0f : -1.0f;
-    if (from.y() > to.y())
-        std::swap(from, to);
+    float direction = 1.0f;
+    if (fy > ty) {
+        std::swap(fx, tx);
+        std::swap(fy, ty);
+        direction = -1.0f;
+    }
     const int stride = m_width + 2;
     const double width = m_width;
-    const int firstRow = std::max(0, floorToInt(from.y()));
-    const int endRow = std::min(m_height, ceilToInt(to.y()));
-    if (endRow == firstRow + 1 && from.y() >= firstRow && to.y() <= endRow) {
+    const int firstRow = std::max(0, floorToInt(fy));
+    const int endRow = std::min(m_height, ceilToInt(ty));
+    if (endRow == firstRow + 1 && fy >= firstRow && ty <= endRow) {
         // Within one row, as a small shape's lines mostly are: it enters
         // and leaves the row at its ends.
-        addRowSpan(m_area.data() + static_cast<std::size_t>(firstRow) * stride, std::clamp(from.x(), 0.0, width),
-                   std::clamp(to.x(), 0.0, width), static_cast<float>(to.y() - from.y()) * direction);
+        addRowSpan(m_area.data() + static_cast<std::size_t>(firstRow) * stride, std::clamp(fx, 0.0, width),
+                   std::clamp(tx, 0.0, width), static_cast<float>(ty - fy) * direction);
         return;
     }
-    const double slope = (to.x() - from.x()) / (to.y() - from.y());
+    const double slope = (tx - fx) / (ty - fy);
     for (int row = firstRow; row < endRow; ++row) {
-        const double top = std::max<double>(row, from.y());
-        const double bottom = std::min<double>(row + 1, to.y());
+        const double top = std::max<double>(row, fy);
+        const double bottom = std::min<double>(row + 1, ty);
         if (bottom <= top)
             continue;
         // Where the line enters and leaves this row, clamped into the mask.
-        const double xa = std::clamp(from.x() + (top - from.y()) * slope, 0.0, width);
-        const double xb = std::clamp(from.x() + (bottom - from.y()) * slope, 0.0, width);
+        const double xa = std::clamp(fx + (top - fy) * slope, 0.0, width);
+        const double xb = std::clamp(fx + (bottom - fy) * slope, 0.0, width);
         addRowSpan(m_area.data() + static_cast<std::size_t>(row) * stride, xa, xb,
                    static_cast<float>(bottom - top) * direction);
     }
