@@ -3,7 +3,16 @@
 #include <bit>
 #include <cstring>
 
-TLJsonDocument::TLJsonDocument() : m_nodes(1), m_kinds(1, Kind::Null) {}
+TLJsonDocument::TLJsonDocument()
+{
+    append(Entry{0, 0, 0}, Kind::Null);
+}
+
+void TLJsonDocument::grow()
+{
+    // Left unwritten: every node is written whole before it is read.
+    m_blocks.push_back(std::make_unique_for_overwrite<Block>());
+}
 
 bool TLJsonDocument::isNumber(Node node) const
 {
@@ -16,18 +25,18 @@ std::string_view TLJsonDocument::string(Node node) const
     if (kind(node) != Kind::String) {
         return {};
     }
-    const std::uint64_t payload = m_nodes[node].payload;
+    const std::uint64_t payload = entry(node).payload;
     return std::string_view(m_text.data() + high(payload), low(payload));
 }
 
 std::int64_t TLJsonDocument::integer(Node node) const
 {
-    return std::bit_cast<std::int64_t>(m_nodes[node].payload);
+    return std::bit_cast<std::int64_t>(entry(node).payload);
 }
 
 std::uint64_t TLJsonDocument::unsignedInteger(Node node) const
 {
-    return m_nodes[node].payload;
+    return entry(node).payload;
 }
 
 double TLJsonDocument::number(Node node) const
@@ -38,7 +47,7 @@ double TLJsonDocument::number(Node node) const
     case Kind::Unsigned:
         return static_cast<double>(unsignedInteger(node));
     case Kind::Float:
-        return std::bit_cast<double>(m_nodes[node].payload);
+        return std::bit_cast<double>(entry(node).payload);
     default:
         return 0.0;
     }
@@ -47,7 +56,7 @@ double TLJsonDocument::number(Node node) const
 std::uint32_t TLJsonDocument::size(Node node) const
 {
     const Kind k = kind(node);
-    return k == Kind::Array || k == Kind::Object ? low(m_nodes[node].payload) : 0;
+    return k == Kind::Array || k == Kind::Object ? low(entry(node).payload) : 0;
 }
 
 TLJsonDocument::Node TLJsonDocument::element(Node array, std::size_t index) const
@@ -55,7 +64,7 @@ TLJsonDocument::Node TLJsonDocument::element(Node array, std::size_t index) cons
     if (kind(array) != Kind::Array) {
         return kAbsent;
     }
-    const std::uint64_t payload = m_nodes[array].payload;
+    const std::uint64_t payload = entry(array).payload;
     return index < low(payload) ? static_cast<Node>(high(payload) + index) : kAbsent;
 }
 
@@ -64,14 +73,14 @@ TLJsonDocument::Node TLJsonDocument::member(Node object, std::string_view key) c
     if (kind(object) != Kind::Object) {
         return kAbsent;
     }
-    const std::uint64_t payload = m_nodes[object].payload;
+    const std::uint64_t payload = entry(object).payload;
     const Node first = high(payload);
     const char* text = m_text.data();
     // From the back, so that of equal keys the last one counts.
     for (Node at = first + low(payload); at > first;) {
         --at;
-        const Entry& entry = m_nodes[at];
-        if (entry.keyLength == key.size() && std::memcmp(text + entry.keyOffset, key.data(), key.size()) == 0) {
+        const Entry& member = entry(at);
+        if (member.keyLength == key.size() && std::memcmp(text + member.keyOffset, key.data(), key.size()) == 0) {
             return at;
         }
     }
@@ -80,18 +89,18 @@ TLJsonDocument::Node TLJsonDocument::member(Node object, std::string_view key) c
 
 std::string_view TLJsonDocument::key(Node object, std::size_t index) const
 {
-    if (kind(object) != Kind::Object || index >= low(m_nodes[object].payload)) {
+    if (kind(object) != Kind::Object || index >= low(entry(object).payload)) {
         return {};
     }
-    const Entry& entry = m_nodes[high(m_nodes[object].payload) + index];
-    return std::string_view(m_text.data() + entry.keyOffset, entry.keyLength);
+    const Entry& member = entry(high(entry(object).payload) + static_cast<Node>(index));
+    return std::string_view(m_text.data() + member.keyOffset, member.keyLength);
 }
 
 void TLJsonDocument::clear()
 {
     TLJsonDocument empty;
     std::swap(m_text, empty.m_text);
-    std::swap(m_nodes, empty.m_nodes);
-    std::swap(m_kinds, empty.m_kinds);
+    std::swap(m_blocks, empty.m_blocks);
+    std::swap(m_count, empty.m_count);
     m_root = kAbsent;
 }

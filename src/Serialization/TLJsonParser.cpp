@@ -536,8 +536,6 @@ bool TLJsonParser::parse(std::string& text, TLJsonDocument& output, std::string&
     }
 
     TLJsonDocument document;
-    auto& nodes = document.m_nodes;
-    auto& kinds = document.m_kinds;
     // An open container: where its children start on the pending list, and
     // its own key in its parent.
     struct Frame
@@ -571,9 +569,7 @@ bool TLJsonParser::parse(std::string& text, TLJsonDocument& output, std::string&
     // A finished value goes to its container, or is the root.
     const auto finish = [&](Kind kind, std::uint64_t payload, std::uint32_t ownKeyOffset, std::uint32_t ownKeyLength) {
         if (frames.empty()) {
-            nodes.push_back(Entry{0, 0, payload});
-            kinds.push_back(kind);
-            document.m_root = static_cast<TLJsonDocument::Node>(nodes.size() - 1);
+            document.m_root = document.append(Entry{0, 0, payload}, kind);
             expect = Expect::End;
             return;
         }
@@ -616,11 +612,10 @@ bool TLJsonParser::parse(std::string& text, TLJsonDocument& output, std::string&
             }
             const Frame frame = frames.back();
             frames.pop_back();
-            const auto first = static_cast<std::uint32_t>(nodes.size());
+            const std::uint32_t first = document.count();
             const auto count = static_cast<std::uint32_t>(pending.size() - frame.start);
             for (std::size_t k = frame.start; k < pending.size(); ++k) {
-                nodes.push_back(pending[k].entry);
-                kinds.push_back(pending[k].kind);
+                document.append(pending[k].entry, pending[k].kind);
             }
             pending.resize(frame.start);
             finish(object ? Kind::Object : Kind::Array, TLJsonDocument::pack(first, count), frame.keyOffset,
@@ -697,8 +692,8 @@ bool TLJsonParser::parse(std::string& text, TLJsonDocument& output, std::string&
     document.m_text = std::move(text);
     text = std::string();
     std::swap(output.m_text, document.m_text);
-    std::swap(output.m_nodes, document.m_nodes);
-    std::swap(output.m_kinds, document.m_kinds);
+    std::swap(output.m_blocks, document.m_blocks);
+    std::swap(output.m_count, document.m_count);
     output.m_root = document.m_root;
     return true;
 }

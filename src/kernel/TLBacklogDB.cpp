@@ -1,5 +1,6 @@
 #include "kernel/TLBacklogDB.h"
 
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -19,10 +20,31 @@ void TLBacklogDB::send(ITLUndoCommand* command)
         m_pDocument->onCommand(owned.release());
 }
 
+uint64_t TLBacklogDB::prefixOf(std::string_view id) noexcept
+{
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, id.data(), id.size() < 8 ? id.size() : 8);
+    uint64_t value = 0;
+    for (unsigned char b : bytes)
+        value = (value << 8) | b;
+    return value;
+}
+
 void TLBacklogDB::add(const TLBacklogItem& entry)
 {
     TLBacklogItem stored(entry);
+    store(std::move(stored));
+}
+
+void TLBacklogDB::add(TLBacklogItem&& entry)
+{
+    store(std::move(entry));
+}
+
+void TLBacklogDB::store(TLBacklogItem&& stored)
+{
     stored.m_nFileOrder = stored.m_nListOrder = m_nNextOrder + 1;
+    stored.m_nIDPrefix = prefixOf(stored.m_sItemID);
     // A file's entries are no undo steps: no command is made for them, and
     // the unique index alone refuses a duplicate.
     if (m_pDocument && m_pDocument->isLoading())
@@ -35,9 +57,9 @@ void TLBacklogDB::add(const TLBacklogItem& entry)
         return;
     }
     // Recording a duplicate would let its undo delete the stored entry.
-    if (find(entry.getItemID()))
+    if (find(stored.getItemID()))
         return;
-    send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, entry));
+    send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, stored));
     ++m_nNextOrder;
     m_records.insert(std::move(stored));
 }
@@ -45,10 +67,10 @@ void TLBacklogDB::add(const TLBacklogItem& entry)
 bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
 {
     auto& byID = m_records.get<by_item_id>();
-    auto it = byID.find(id);
+    auto it = byID.find(keyOf(id));
     if (it == byID.end())
         return false;
-    if (entry.getItemID() != id && byID.find(entry.getItemID()) != byID.end())
+    if (entry.getItemID() != id && byID.find(keyOf(entry.getItemID())) != byID.end())
         return false;
     send(new TLUndoCommand_Project_Edit_Backlog(this, BacklogItem, *it, entry));
     TLBacklogItem stored(entry);
@@ -56,6 +78,7 @@ bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
     stored.m_nFileOrder = sameProject ? it->m_nFileOrder : ++m_nNextOrder;
     stored.m_nListOrder =
         sameProject && it->getPriority() == entry.getPriority() ? it->m_nListOrder : ++m_nNextOrder;
+    stored.m_nIDPrefix = prefixOf(stored.m_sItemID);
     byID.replace(it, stored);
     return true;
 }
@@ -63,7 +86,7 @@ bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
 bool TLBacklogDB::remove(const std::string& id)
 {
     auto& byID = m_records.get<by_item_id>();
-    auto it = byID.find(id);
+    auto it = byID.find(keyOf(id));
     if (it == byID.end())
         return false;
     send(new TLUndoCommand_Project_Remove_Backlog(this, BacklogItem, *it));
@@ -74,7 +97,7 @@ bool TLBacklogDB::remove(const std::string& id)
 const TLBacklogItem* TLBacklogDB::find(const std::string& id) const
 {
     const auto& byID = m_records.get<by_item_id>();
-    auto it = byID.find(id);
+    auto it = byID.find(keyOf(id));
     return it == byID.end() ? nullptr : &*it;
 }
 
@@ -155,7 +178,7 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
                 TLBacklogItem entry{TLBacklogItem::ForReading{}};
                 const bool read = entry.deserialize(context, i);
                 entry.setProjectID(owner);
-                add(entry);
+                add(std::move(entry));
                 result = result && read;
             }
             context->endRead();

@@ -5,8 +5,10 @@
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/tag.hpp>
 #include <boost/multi_index_container.hpp>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "kernel/IDriven.h"
 #include "kernel/ISerializable.h"
@@ -26,6 +28,36 @@ public:
     struct by_item_id {};
     struct by_priority {};
 
+    // An entry identifier as the unique index compares it: its first eight
+    // bytes as a big-endian number (zero-padded), the whole identifier only
+    // when those tie, which is byte order. The number is kept in the entry,
+    // so a walk down the index reads its nodes and not the identifiers'
+    // heap buffers; the store sets it on every entry it takes.
+    struct IDKey
+    {
+        uint64_t prefix;
+        std::string_view id;
+    };
+    static uint64_t prefixOf(std::string_view id) noexcept;
+    static IDKey keyOf(std::string_view id) noexcept { return {prefixOf(id), id}; }
+    struct IDKeyOf
+    {
+        using result_type = IDKey;
+        IDKey operator()(const TLBacklogItem& entry) const noexcept
+        {
+            return {entry.m_nIDPrefix, entry.m_sItemID};
+        }
+    };
+    struct IDLess
+    {
+        bool operator()(const IDKey& a, const IDKey& b) const noexcept
+        {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            return a.id < b.id;
+        }
+    };
+
     // Equal projects and equal priorities are ordered by the places the
     // store gives entries, so that a copy of some entries (itemsOfProject)
     // keeps both orders and a priority edit moves an entry in the listing
@@ -41,10 +73,7 @@ public:
                                                       &TLBacklogItem::getProjectID>,
                     boost::multi_index::const_mem_fun<TLBacklogItem, uint64_t,
                                                       &TLBacklogItem::getFileOrder>>>,
-            boost::multi_index::ordered_unique<
-                boost::multi_index::tag<by_item_id>,
-                boost::multi_index::const_mem_fun<TLBacklogItem, const std::string&,
-                                                  &TLBacklogItem::getItemID>>,
+            boost::multi_index::ordered_unique<boost::multi_index::tag<by_item_id>, IDKeyOf, IDLess>,
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_priority>,
                 boost::multi_index::composite_key<
@@ -64,6 +93,7 @@ public:
     // An identifier that is stored already is left alone: nothing is stored
     // and nothing recorded.
     void add(const TLBacklogItem& entry);
+    void add(TLBacklogItem&& entry);
     // Replaces the entry whole. False, with nothing recorded, when the
     // identifier is unknown or the new identifier names another entry. A
     // changed project or priority puts the entry after the entries that
@@ -86,6 +116,7 @@ public:
 
 private:
     void send(ITLUndoCommand* command);
+    void store(TLBacklogItem&& entry);
     bool writeGroup(ISerializeContext* context, const std::string& projectID) const;
 
     Records m_records;

@@ -17,6 +17,8 @@ public:
     explicit TLBacklogItem(ForReading);
     TLBacklogItem(const TLBacklogItem&) = default;
     TLBacklogItem& operator=(const TLBacklogItem&) = default;
+    TLBacklogItem(TLBacklogItem&&) = default;
+    TLBacklogItem& operator=(TLBacklogItem&&) = default;
     ~TLBacklogItem() override = default;
 
     const std::string& getItemID() const { return m_sItemID; }
@@ -53,5 +55,6 @@ private:
     friend class TLBacklogDB;
     uint64_t m_nFileOrder = 0;
     uint64_t m_nListOrder = 0;
+    uint64_t m_nIDPrefix = 0;  // set by the store, see TLBacklogDB::IDKey
     bool m_bIDPending = false;
 };

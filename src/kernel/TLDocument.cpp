@@ -97,18 +97,28 @@ void TLDocument::onCommand(ITLUndoCommand* command)
     const uint32_t property = owned->getProperty();
     if (property == StartDate || property == FinishDate)
     {
+        // Widened before the item command is recorded, so undo restores
+        // the item first; the finish widening stays unrecorded.
         if (auto* item = dynamic_cast<TLItem*>(owned->getTarget()))
-        {
-            // Widened before the item command is recorded, so undo restores
-            // the item first; the finish widening stays unrecorded.
-            if (item->getStartDate() < m_nStartDate)
-                setStartDate(item->getStartDate());
-            if (item->getFinishDate() > m_nFinishDate)
-                setFinishDate(addSeconds(item->getFinishDate(), kDay));
-        }
+            widenForItem(*item, true);
     }
     if (!m_bLoading && !m_undoManager.isBusy() && !isUnaddedItemCommand(*owned, m_itemsGraph))
         m_undoManager.push(owned.release());
+    m_bModified = true;
+}
+
+void TLDocument::widenForItem(const TLItem& item, bool withFinish)
+{
+    if (item.getStartDate() < m_nStartDate)
+        setStartDate(item.getStartDate());
+    if (withFinish && item.getFinishDate() > m_nFinishDate)
+        setFinishDate(addSeconds(item.getFinishDate(), kDay));
+}
+
+void TLDocument::onItemDatesRead(TLItem* item, bool withFinish)
+{
+    if (item)
+        widenForItem(*item, withFinish);
     m_bModified = true;
 }
 

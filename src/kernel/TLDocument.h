@@ -32,6 +32,7 @@ public:
     ~TLDocument() override;
 
     void onCommand(ITLUndoCommand* command) override;
+    void onItemDatesRead(TLItem* item, bool withFinish) override;
     virtual void onItemAdded(TLItem* item, TLProject* project);
     virtual void onItemRemoved(TLItem* item, TLProject* project);
 
@@ -69,6 +70,8 @@ public:
 
 private:
     void datesMaybeChanged(int64_t oldStart, int64_t oldFinish);
+    // The range grows to the item's start and past its finish by a day.
+    void widenForItem(const TLItem& item, bool withFinish);
 
     int64_t m_nStartDate;
     int64_t m_nFinishDate;

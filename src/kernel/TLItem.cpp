@@ -88,6 +88,35 @@ void TLItem::setFinishDate(int64_t date)
     send(new TLUndoCommand_Item(this, FinishDate, old, m_nFinishDate));
 }
 
+void TLItem::readDates(bool hasStart, int64_t start, bool hasFinish, int64_t finish)
+{
+    if (hasStart)
+    {
+        const int64_t normalised = startOfDay(start);
+        if (normalised != m_nStartDate)
+        {
+            m_nStartDate = normalised;
+            // Until the file's finish is set, the finish is the time the
+            // item was made, not a date of the plan: it widens nothing.
+            m_pObserver->onItemDatesRead(this, !hasFinish);
+            if (m_nStartDate > m_nFinishDate)
+            {
+                m_nFinishDate = startOfDay(m_nStartDate);
+                m_pObserver->onItemDatesRead(this, true);
+            }
+        }
+    }
+    if (hasFinish)
+    {
+        const int64_t normalised = startOfDay(finish);
+        if (normalised != m_nFinishDate)
+        {
+            m_nFinishDate = normalised;
+            m_pObserver->onItemDatesRead(this, true);
+        }
+    }
+}
+
 bool TLItem::serialize(ISerializeContext* context)
 {
     context->beginWrite(Item, TLScopeKind_Object);
@@ -123,11 +152,21 @@ bool TLItem::deserialize(ISerializeContext* context, const int& index)
             m_bIDPending = false;
     }
     context->readString(Title, m_sTitle);
-    int64_t date = 0;
-    if (context->readInt64(StartDate, date))
-        setStartDate(date);
-    if (context->readInt64(FinishDate, date))
-        setFinishDate(date);
+    int64_t start = 0;
+    int64_t finish = 0;
+    const bool hasStart = context->readInt64(StartDate, start);
+    const bool hasFinish = context->readInt64(FinishDate, finish);
+    if (m_pObserver && m_pObserver->isLoading())
+    {
+        readDates(hasStart, start, hasFinish, finish);
+    }
+    else
+    {
+        if (hasStart)
+            setStartDate(start);
+        if (hasFinish)
+            setFinishDate(finish);
+    }
     context->readString(Notes, m_sNotes);
     context->readBool(Complete, m_bComplete);
     context->endRead();

@@ -46,6 +46,9 @@ public:
 
 private:
     void send(ITLUndoCommand* command);
+    // The dates a file gives, set as the setters set them while the
+    // observer loads, which would drop their commands unrecorded.
+    void readDates(bool hasStart, int64_t start, bool hasFinish, int64_t finish);
 
     ITLCompositionObserver* m_pObserver;
     std::string m_sID;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "kernel/ISerializeContext.h"
@@ -75,7 +76,7 @@ bool TLItemsGraph::isReachable(const std::string& start, const std::string& targ
     // chains need no call stack.
     if (start == target)
         return true;
-    const auto& bySource = m_connections.get<by_source>();
+    const auto bySource = m_connections.get<by_source>();
     // One descent per node: walk from the lower bound while the source matches.
     auto it = bySource.lower_bound(start);
     if (it == bySource.end() || it->first != start)
@@ -139,7 +140,7 @@ bool TLItemsGraph::canConnect(TLItem* source, TLItem* destination, bool& already
         return false;
     if (isReachable(destination->getID(), source->getID()))
         return false;
-    const auto& bySource = m_connections.get<by_source>();
+    const auto bySource = m_connections.get<by_source>();
     for (auto it = bySource.lower_bound(source->getID());
          it != bySource.end() && it->first == source->getID(); ++it)
     {
@@ -156,7 +157,7 @@ bool TLItemsGraph::disconnect(TLItem* source, TLItem* destination)
 {
     if (!source || !destination)
         return false;
-    auto& bySource = m_connections.get<by_source>();
+    auto bySource = m_connections.get<by_source>();
     auto range = bySource.equal_range(source->getID());
     auto it = std::find_if(range.first, range.second, [&](const ConnectionPair& c) {
         return c.second == destination->getID();
@@ -174,7 +175,7 @@ bool TLItemsGraph::removeItemConnections(TLItem* item)
         return true;
     const std::string id = item->getID();
 
-    auto& bySource = m_connections.get<by_source>();
+    auto bySource = m_connections.get<by_source>();
     auto out = bySource.equal_range(id);
     if (m_pObserver)
     {
@@ -187,7 +188,7 @@ bool TLItemsGraph::removeItemConnections(TLItem* item)
     }
     bySource.erase(id);
 
-    auto& byDestination = m_connections.get<by_destination>();
+    auto byDestination = m_connections.get<by_destination>();
     auto in = byDestination.equal_range(id);
     if (m_pObserver)
     {
@@ -250,6 +251,11 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
     const int count = context->arraySize();
     std::vector<std::pair<TLItem*, TLItem*>> pairs;
     pairs.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    // The identifiers as read: the set takes them over, so that storing a
+    // connection reads neither of its items again. Room for about one per
+    // item: a hostile file's long array of empty elements reserves no more.
+    std::vector<ConnectionPair> names;
+    names.reserve(std::min(pairs.capacity(), m_items.size()));
     std::string from;
     std::string to;
     for (int i = 0; i < count; ++i)
@@ -264,17 +270,21 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
         TLItem* source = findItem(from);
         TLItem* destination = findItem(to);
         if (source && destination)
+        {
             pairs.emplace_back(source, destination);
+            names.emplace_back(std::move(from), std::move(to));
+        }
         context->endRead();
         result = result && readFrom && readTo;
     }
     context->endRead();
     context->endRead();
-    connectInFileOrder(pairs);
+    connectInFileOrder(pairs, names);
     return result;
 }
 
-void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs)
+void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs,
+                                      std::vector<ConnectionPair>& names)
 {
     // Stored connections may name items that are gone; the general check
     // handles them.
@@ -410,25 +420,24 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
     // Stored in source order with the file order among equal sources, which
     // is where one-by-one insertion puts them; each then goes at the end.
     // Sorted on the identifiers' first eight bytes, kept beside the index so
-    // that most comparisons touch no item; ties fall back to the whole
+    // that most comparisons read no identifier; ties fall back to the whole
     // identifier and then to the file order, which makes it a stable sort.
     std::vector<std::pair<uint64_t, uint32_t>> bySource;
     bySource.reserve(accepted.size());
     for (uint32_t i : accepted)
-        bySource.emplace_back(TLItemsGraph::prefixOf(pairs[i].first->getID()), i);
+        bySource.emplace_back(TLConnectionSet::prefixOf(names[i].first), i);
     std::sort(bySource.begin(), bySource.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
-        const std::string& x = pairs[a.second].first->getID();
-        const std::string& y = pairs[b.second].first->getID();
+        const std::string& x = names[a.second].first;
+        const std::string& y = names[b.second].first;
         if (KeyLess{}(x, y))
             return true;
         if (KeyLess{}(y, x))
             return false;
         return a.second < b.second;
     });
-    for (const auto& [prefix, i] : bySource)
-        m_connections.emplace_hint(m_connections.end(), pairs[i].first->getID(), pairs[i].second->getID());
+    m_connections.assign(bySource.size(), [&](std::size_t at) -> ConnectionPair& { return names[bySource[at].second]; });
     if (!loading)
         for (uint32_t i : accepted)
             send(new TLUndoCommand_Connection_Add(this, pairs[i].first, pairs[i].second));

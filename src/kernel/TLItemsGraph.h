@@ -1,21 +1,16 @@
 #pragma once
 
-#include <boost/multi_index/member.hpp>
-#include <boost/multi_index/ordered_index.hpp>
-#include <boost/multi_index/tag.hpp>
-#include <boost/multi_index_container.hpp>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "kernel/ISerializable.h"
+#include "kernel/TLConnectionPair.h"
+#include "kernel/TLConnectionSet.h"
 #include "kernel/TLItemRegistry.h"
 
 class ITLCompositionObserver;
@@ -29,8 +24,8 @@ class TLProject;
 class TLItemsGraph : public ISerializable
 {
 public:
-    struct by_source {};
-    struct by_destination {};
+    using by_source = TLConnectionSet::by_source;
+    using by_destination = TLConnectionSet::by_destination;
 
     // Byte order of identifiers. The first eight bytes are compared in one
     // step: identifiers are random, so most comparisons end there.
@@ -55,96 +50,8 @@ public:
         }
     };
 
-    // The first eight bytes of an identifier as a big-endian number,
-    // zero-padded: where two of them differ they order as the identifiers do.
-    static uint64_t prefixOf(std::string_view id) noexcept
-    {
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes, id.data(), id.size() < 8 ? id.size() : 8);
-        uint64_t value = 0;
-        for (unsigned char b : bytes)
-            value = (value << 8) | b;
-        return value;
-    }
-
-    // (source identifier, destination identifier). Each identifier's prefix
-    // is kept beside it, so that walking an index mostly reads its nodes and
-    // not the identifiers' heap buffers.
-    struct ConnectionPair : std::pair<std::string, std::string>
-    {
-        ConnectionPair(std::string source, std::string destination)
-            : std::pair<std::string, std::string>(std::move(source), std::move(destination)),
-              sourcePrefix(prefixOf(first)),
-              destinationPrefix(prefixOf(second))
-        {
-        }
-        uint64_t sourcePrefix;
-        uint64_t destinationPrefix;
-    };
-
-    // An identifier with its prefix, as the indices compare it.
-    struct IdentifierKey
-    {
-        IdentifierKey(uint64_t p, std::string_view i) noexcept : prefix(p), id(i) {}
-        IdentifierKey(std::string_view i) noexcept : prefix(prefixOf(i)), id(i) {}
-        IdentifierKey(const std::string& i) noexcept : prefix(prefixOf(i)), id(i) {}
-        uint64_t prefix;
-        std::string_view id;
-    };
-
-    struct PrefixLess
-    {
-        using is_transparent = void;
-        bool operator()(const IdentifierKey& a, const IdentifierKey& b) const noexcept
-        {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
-            return a.id < b.id;
-        }
-        bool operator()(const IdentifierKey& a, std::string_view b) const noexcept
-        {
-            return (*this)(a, IdentifierKey(b));
-        }
-        bool operator()(std::string_view a, const IdentifierKey& b) const noexcept
-        {
-            return (*this)(IdentifierKey(a), b);
-        }
-        bool operator()(const IdentifierKey& a, const std::string& b) const noexcept
-        {
-            return (*this)(a, IdentifierKey(b));
-        }
-        bool operator()(const std::string& a, const IdentifierKey& b) const noexcept
-        {
-            return (*this)(IdentifierKey(a), b);
-        }
-    };
-
-    struct SourceKey
-    {
-        using result_type = IdentifierKey;
-        result_type operator()(const ConnectionPair& c) const noexcept
-        {
-            return {c.sourcePrefix, c.first};
-        }
-    };
-    struct DestinationKey
-    {
-        using result_type = IdentifierKey;
-        result_type operator()(const ConnectionPair& c) const noexcept
-        {
-            return {c.destinationPrefix, c.second};
-        }
-    };
-
-    // Equal keys keep their insertion order in both indices; the same pair
-    // may be stored more than once.
-    using ConnectionSet = boost::multi_index_container<
-        ConnectionPair,
-        boost::multi_index::indexed_by<
-            boost::multi_index::ordered_non_unique<boost::multi_index::tag<by_source>, SourceKey,
-                                                   PrefixLess>,
-            boost::multi_index::ordered_non_unique<boost::multi_index::tag<by_destination>,
-                                                   DestinationKey, PrefixLess>>>;
+    using ConnectionPair = TLConnectionPair;
+    using ConnectionSet = TLConnectionSet;
 
     explicit TLItemsGraph(ITLCompositionObserver* observer);
     TLItemsGraph(const TLItemsGraph&) = delete;
@@ -184,7 +91,10 @@ private:
     void send(ITLUndoCommand* command);
     // Pairs read from a file, in file order, kept exactly as connecting them
     // one by one would keep them, but in linear time for an acyclic graph.
-    void connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs);
+    // names holds each pair's identifiers as the file gives them; the
+    // connections kept take them over.
+    void connectInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs,
+                            std::vector<ConnectionPair>& names);
     template <class Keep>
     void write(ISerializeContext* context, Keep keep) const;
 
@@ -193,15 +103,4 @@ private:
     // never destroyed while registered and keep their identifier.
     TLItemRegistry m_items;
     ITLCompositionObserver* m_pObserver;
-};
-
-// A connection unpacks as the pair it is: auto [source, destination] = c.
-template <>
-struct std::tuple_size<TLItemsGraph::ConnectionPair> : std::integral_constant<std::size_t, 2>
-{
-};
-template <std::size_t I>
-struct std::tuple_element<I, TLItemsGraph::ConnectionPair>
-{
-    using type = std::string;
 };

@@ -92,6 +92,17 @@ void TLProject::onCommand(ITLUndoCommand* command)
     send(command);
 }
 
+bool TLProject::isLoading() const
+{
+    return m_pObserver && m_pObserver->isLoading();
+}
+
+void TLProject::onItemDatesRead(TLItem* item, bool withFinish)
+{
+    if (m_pObserver)
+        m_pObserver->onItemDatesRead(item, withFinish);
+}
+
 IOwner* TLProject::getOwner()
 {
     return m_pObserver ? dynamic_cast<IOwner*>(m_pObserver) : nullptr;

@@ -38,6 +38,8 @@ public:
     bool deserialize(ISerializeContext* context, const int& index) override;
 
     void onCommand(ITLUndoCommand* command) override;
+    bool isLoading() const override;
+    void onItemDatesRead(TLItem* item, bool withFinish) override;
     IOwner* getOwner() override;
     // Items only: appended to the end, and the first occurrence removed.
     void addChild(IDriven* child) override;

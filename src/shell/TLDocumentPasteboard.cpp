@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "Serialization/TLPasteboardContext.h"
 #include "canvas/ITLDnDController.h"
@@ -193,16 +194,20 @@ UITLProjectView* TLDocumentPasteboard::pasteProject(const std::string& payload)
     auto row = std::make_shared<UITLProjectView>(&m_canvas, project);
     m_canvas.pushProjectView(row);
     UITLViewItemsCache& bars = m_canvas._itemsCache();
+    // Listed first: making a connector may change the graph, and with it
+    // the set being walked.
+    std::vector<TLItemsGraph::ConnectionPair> pasted;
     for (const TLItemsGraph::ConnectionPair& connection : graph.connections()) {
         bool old = false;
         const auto [from, to] = before.get<TLItemsGraph::by_source>().equal_range(connection.first);
         for (auto it = from; it != to && !old; ++it)
             old = it->second == connection.second;
-        if (old)
-            continue;
+        if (!old)
+            pasted.push_back(connection);
+    }
+    for (const TLItemsGraph::ConnectionPair& connection : pasted)
         m_canvas.dependencyBuilder().connectItems(bars.cacheItemFind(connection.first),
                                                   bars.cacheItemFind(connection.second));
-    }
     m_canvas.updateDocumentSize();
     m_canvas.redraw();
     if (ITLDnDController* gestures = m_canvas.dndController())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "FakeContext.h"
 #include "KernelTestSupport.h"
 #include "kernel/TLDateUtils.h"
@@ -255,6 +257,48 @@ TEST(DocumentModel, ReadingVersionsAndWidening)
     EXPECT_FALSE(doc.deserialize(&bad));
     EXPECT_EQ(doc.getProjects().size(), 1u);
     EXPECT_EQ(bad.depth(), 0u);
+}
+
+TEST(DocumentModel, ReadItemDatesWidenOnlyByWhatTheFileGives)
+{
+    // Stored range 2020-01-01 to 2020-03-01, long before the test runs.
+    constexpr int64_t kJan1 = 1577836800;
+    constexpr int64_t kMar1 = 1583020800;
+    const int64_t before = startOfDay(std::time(nullptr));
+    struct
+    {
+        const char* item;  // members of the one item
+        int64_t start;     // the document's dates after the read; 0: today or later
+        int64_t finish;
+    } cases[] = {
+        // Inside the range: nothing moves, whenever the file is opened.
+        {R"("StartDate": 1578614400, "FinishDate": 1579478400)", kJan1, kMar1},
+        // Before the start and past the finish: the finish gets its extra day.
+        {R"("StartDate": 1575158400, "FinishDate": 1585699200)", 1575158400, 1585699200 + kDay},
+        // A finish before the start is kept as the file has it.
+        {R"("StartDate": 1579478400, "FinishDate": 1578614400)", kJan1, kMar1},
+        // Without a finish the item keeps the time it was made as its finish.
+        {R"("StartDate": 1578614400)", kJan1, 0},
+        // A start after that pulls the finish along, past the range.
+        {R"("StartDate": 4102444800)", kJan1, 4102444800 + kDay},
+        {R"("FinishDate": 1585699200)", kJan1, 1585699200 + kDay},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.item);
+        FakeContext ctx;
+        ctx.root = nlohmann::json::parse(std::string(R"({"StartDate": 1577836800, "FinishDate": 1583020800,
+            "ProjectsArray": [{"ID": "P", "ItemsArray": [{"ID": "I", )") + c.item + "}]}]}");
+        TLDocument doc;
+        EXPECT_TRUE(doc.deserialize(&ctx));
+        EXPECT_EQ(doc.getStartDate(), c.start);
+        if (c.finish != 0)
+            EXPECT_EQ(doc.getFinishDate(), c.finish);
+        else
+            EXPECT_GE(doc.getFinishDate(), before);
+        EXPECT_TRUE(doc.isModified());
+        EXPECT_EQ(doc.getUndoManager()->getStepCount(), 0);
+    }
 }
 
 TEST(DocumentModel, ExtremeDatesFromAFileStayInRange)

@@ -274,11 +274,11 @@ TEST(ItemsGraph, LongChainsAndDiamonds)
     EXPECT_FALSE(graph->connect(spine.back(), spine.front()));
 }
 
-// The indices order identifiers by their bytes, which fixes the order
-// connections are written in; the fast path must never disagree with it.
+// The orders sort identifiers by their bytes, which fixes the order
+// connections are written in; the fast paths must never disagree with it.
 TEST(ItemsGraph, KeyOrderIsByteOrder)
 {
-    const std::string cases[] = {
+    const std::vector<std::string> cases = {
         "", "A", "a", "B", "ABCDEFG", "ABCDEFGH", "ABCDEFGH0", "ABCDEFGH1", "ABCDEFGI",
         "abcdefgh", "ABCDEFG\x7f", std::string("ABCDEFG\x80", 8), std::string("ABCDEFG\xff", 8),
         std::string("\xff\x01\x02\x03\x04\x05\x06\x07", 8), std::string("\x01\xff\xff\xff\xff\xff\xff\xff", 8),
@@ -287,22 +287,40 @@ TEST(ItemsGraph, KeyOrderIsByteOrder)
         std::string("ABC\0\0\0\0\0\0", 9),
     };
     const TLItemsGraph::KeyLess less;
-    // The stored connections' keys, and look-ups by plain identifiers.
-    const TLItemsGraph::PrefixLess prefixLess;
-    const TLItemsGraph::SourceKey sourceKey;
-    const TLItemsGraph::DestinationKey destinationKey;
     for (const std::string& a : cases)
         for (const std::string& b : cases)
-        {
             EXPECT_EQ(less(a, b), a < b) << '"' << a << "\" vs \"" << b << '"';
-            const TLItemsGraph::ConnectionPair c(a, b);
-            const TLItemsGraph::ConnectionPair d(b, a);
-            EXPECT_EQ(prefixLess(sourceKey(c), sourceKey(d)), a < b) << '"' << a << "\" vs \"" << b << '"';
-            EXPECT_EQ(prefixLess(destinationKey(d), destinationKey(c)), a < b);
-            EXPECT_EQ(prefixLess(sourceKey(c), b), a < b);
-            EXPECT_EQ(prefixLess(a, destinationKey(c)), a < b);
-            EXPECT_EQ(prefixLess(std::string_view(a), sourceKey(d)), a < b);
+
+    // Every identifier at both ends, added one by one and read in bulk.
+    std::vector<std::string> sorted = cases;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> shuffled = cases;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    TLItemsGraph::ConnectionSet oneByOne;
+    for (std::size_t i = 0; i < shuffled.size(); ++i)
+        oneByOne.emplace(shuffled[i], shuffled[shuffled.size() - 1 - i]);
+    TLItemsGraph::ConnectionSet bulk;
+    bulk.assign(shuffled.size(), [&](std::size_t i) {
+        return std::pair<std::string_view, std::string_view>(shuffled[i], shuffled[shuffled.size() - 1 - i]);
+    });
+    for (const TLItemsGraph::ConnectionSet* set : {&oneByOne, &bulk})
+    {
+        std::vector<std::string> sources;
+        for (const auto& [source, destination] : *set)
+            sources.push_back(source);
+        EXPECT_EQ(sources, sorted);
+        std::vector<std::string> destinations;
+        for (const auto& c : set->get<TLItemsGraph::by_destination>())
+            destinations.push_back(c.second);
+        EXPECT_EQ(destinations, sorted);
+        for (const std::string& id : cases)
+        {
+            const auto [from, to] = set->get<TLItemsGraph::by_source>().equal_range(id);
+            ASSERT_NE(from, to) << '"' << id << '"';
+            EXPECT_EQ(from->first, id);
+            EXPECT_EQ(std::next(from), to);
         }
+    }
 }
 
 namespace
