@@ -382,7 +382,7 @@ void UITLItemView::draw(IDrawingSurface& surface)
     // bar's state before it draws, so drawing alone posts nothing.
     if (footnote) {
         UITLViewItemsCache& cache = view->_itemsCache();
-        int32_t index = footnoteRegistered() ? cache.footnoteIndex(m_kernelItem->getID()) : -1;
+        int32_t index = footnoteRegistered() ? cache.footnoteIndexOfSequence(m_footnoteSequence) : -1;
         if (index < 0) {
             index = cache.addFootnote(m_kernelItem->getID());
             m_footnoteSequence = static_cast<uint64_t>(cache.footnoteSequence(m_kernelItem->getID()));

@@ -42,6 +42,13 @@ int32_t UITLViewItemsCache::footnoteIndex(const std::string& itemID) const
     return static_cast<int32_t>(m_footnoteList.get<0>().rank(m_footnoteList.project<0>(it)));
 }
 
+int32_t UITLViewItemsCache::footnoteIndexOfSequence(uint64_t sequence) const
+{
+    const auto& bySequence = m_footnoteList.get<0>();
+    const std::size_t rank = bySequence.find_rank(sequence);
+    return rank < bySequence.size() ? static_cast<int32_t>(rank) : -1;
+}
+
 const std::vector<std::string>& UITLViewItemsCache::footnotes() const
 {
     if (m_itemFootNotesStale) {

@@ -33,6 +33,9 @@ public:
     std::shared_ptr<UITLItemView> cacheItemFind(const std::string& itemID) const;
 
     int32_t footnoteIndex(const std::string& itemID) const;
+    // The index of the entry with this stamp, or -1: what footnoteIndex
+    // gives for its ID, without hashing the ID.
+    int32_t footnoteIndexOfSequence(uint64_t sequence) const;
     int32_t addFootnote(const std::string& itemID);
     void removeFootnote(const std::string& itemID);
     // The entry's stamp (unique for the cache's life), or -1 when absent:

@@ -7,8 +7,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Control-point distance of a cubic quarter circle of radius 1.
-constexpr double kKappa = 0.5522847498307936;
 
 double radians(double degrees) { return degrees * kPi / 180.0; }
 
@@ -214,7 +212,7 @@ void TLPath::appendOval(const TLRect& r)
 {
     const double rx = r.width / 2.0, ry = r.height / 2.0;
     const double cx = r.x + rx, cy = r.y + ry;
-    const double kx = rx * kKappa, ky = ry * kKappa;
+    const double kx = rx * TLPath::kKappa, ky = ry * TLPath::kKappa;
     moveTo({cx + rx, cy});
     curveTo({cx, cy + ry}, {cx + rx, cy + ky}, {cx + kx, cy + ry});
     curveTo({cx - rx, cy}, {cx - kx, cy + ry}, {cx - rx, cy + ky});
@@ -231,8 +229,9 @@ void TLPath::appendRoundedRect(const TLRect& r, double xRadius, double yRadius)
         appendRect(r);
         return;
     }
-    const double kx = rx * kKappa, ky = ry * kKappa;
+    const double kx = rx * TLPath::kKappa, ky = ry * TLPath::kKappa;
     const double l = r.x, t = r.y, rr = r.x + r.width, b = r.y + r.height;
+    m_elements.reserve(m_elements.size() + 10);
     moveTo({l + rx, t});
     lineTo({rr - rx, t});
     curveTo({rr, t + ry}, {rr - rx + kx, t}, {rr, t + ry - ky});
@@ -249,6 +248,7 @@ void TLPath::appendPolygon(const std::vector<TLPoint>& points)
 {
     if (points.empty())
         return;
+    m_elements.reserve(m_elements.size() + points.size() + 1);
     moveTo(points.front());
     for (std::size_t i = 1; i < points.size(); ++i)
         lineTo(points[i]);

@@ -41,6 +41,9 @@ public:
 
     TLPath() = default;
 
+    // Control-point distance of a cubic quarter circle of radius 1.
+    static constexpr double kKappa = 0.5522847498307936;
+
     static TLPath rect(const TLRect& r);
     static TLPath oval(const TLRect& r);
     static TLPath roundedRect(const TLRect& r, double xRadius, double yRadius);

@@ -19,13 +19,21 @@ double overlap(int i, double lo, double hi)
     return std::clamp(std::min(hi, i + 1.0) - std::max(lo, static_cast<double>(i)), 0.0, 1.0);
 }
 
+// A colour's channels, read once for all the pixels of a fill.
+struct Channels {
+    explicit Channels(const QColor& color)
+        : red(color.redF()), green(color.greenF()), blue(color.blueF()), alpha(color.alphaF())
+    {
+    }
+    float red, green, blue, alpha;
+};
+
 // The premultiplied colour at a coverage, rounded as Qt's fills round it.
-QRgb covered(const QColor& color, double coverage)
+QRgb covered(const Channels& color, double coverage)
 {
-    const float c = static_cast<float>(coverage * color.alphaF());
+    const float c = static_cast<float>(coverage * color.alpha);
     auto level = [c](float v) { return static_cast<int>(v * c * 255.0f + 0.5f); };
-    return qRgba(level(static_cast<float>(color.redF())), level(static_cast<float>(color.greenF())),
-                 level(static_cast<float>(color.blueF())), level(1.0f));
+    return qRgba(level(color.red), level(color.green), level(color.blue), level(1.0f));
 }
 
 // Rows [y0, y1) all alike: one image of up to kRowsPerImage copies of the
@@ -125,9 +133,10 @@ void TLQtPixelRects::fillBand(QPainter& painter, const std::vector<QRectF>& rect
             across[static_cast<std::size_t>(x - x0)] += overlap(x, rect.left(), rect.right());
     }
     std::vector<QRgb> row(across.size());
+    const Channels channels(color);
     auto rowAt = [&](double down) {
         for (std::size_t i = 0; i < across.size(); ++i)
-            row[i] = covered(color, std::min(1.0, across[i]) * down);
+            row[i] = covered(channels, std::min(1.0, across[i]) * down);
     };
     // The partly covered first and last rows, and the whole ones between.
     const int inner0 = std::clamp(static_cast<int>(std::ceil(t)), y0, y1);
@@ -169,10 +178,11 @@ void TLQtPixelRects::fillOpaque(QPainter& painter, const QRectF& rect, const QCo
     // The partly covered rows across the whole width, then the partly
     // covered columns between them.
     std::vector<QRgb> line;
+    const Channels channels(color);
     auto edgeRow = [&](int y) {
         line.resize(static_cast<std::size_t>(x1 - x0));
         for (int x = x0; x < x1; ++x)
-            line[static_cast<std::size_t>(x - x0)] = covered(color, overlap(x, l, r) * overlap(y, t, b));
+            line[static_cast<std::size_t>(x - x0)] = covered(channels, overlap(x, l, r) * overlap(y, t, b));
         drawRows(painter, line, x0, y, y + 1);
     };
     for (int y = y0; y < iy0; ++y)
@@ -180,7 +190,7 @@ void TLQtPixelRects::fillOpaque(QPainter& painter, const QRectF& rect, const QCo
     for (int y = iy1; y < y1; ++y)
         edgeRow(y);
     auto edgeColumn = [&](int x) {
-        line.assign(1, covered(color, overlap(x, l, r)));
+        line.assign(1, covered(channels, overlap(x, l, r)));
         drawRows(painter, line, x, iy0, iy1);
     };
     if (iy1 > iy0) {

@@ -115,6 +115,8 @@ void TLQtSurface::restoreState()
     m_state = m_saved.back();
     m_saved.pop_back();
     m_painter.restore();
+    // The clip may be another now.
+    m_pixelTarget.known = false;
 }
 
 void TLQtSurface::setFillColor(const TLDrawColor& color) { m_state.fill = color; }
@@ -137,11 +139,16 @@ void TLQtSurface::applyMode()
 void TLQtSurface::translate(double dx, double dy) { m_painter.translate(dx, dy); }
 void TLQtSurface::scale(double sx, double sy) { m_painter.scale(sx, sy); }
 
-void TLQtSurface::clipToRect(const TLRect& rect) { m_painter.setClipRect(toQRect(rect), Qt::IntersectClip); }
+void TLQtSurface::clipToRect(const TLRect& rect)
+{
+    m_painter.setClipRect(toQRect(rect), Qt::IntersectClip);
+    m_pixelTarget.known = false;
+}
 
 void TLQtSurface::clipToPath(const TLPath& path)
 {
     m_painter.setClipPath(TLQtPathConverter::toQPainterPath(path), Qt::IntersectClip);
+    m_pixelTarget.known = false;
 }
 
 void TLQtSurface::paintShadow(const QRectF& userBounds, const std::function<void(QPainter&)>& paintShape)
@@ -257,16 +264,18 @@ std::vector<QRectF> separateRects(const TLPath& path, const QTransform& transfor
 }
 
 // The rectangle and corner radii of a path made by appendRoundedRect; false
-// for any other path.
-bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry)
+// for any other path. With `prefix`, of a path that begins so and goes on
+// with other contours.
+bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry, bool prefix = false)
 {
     using Kind = TLPath::ElementKind;
     static constexpr Kind kinds[] = {Kind::MoveTo,  Kind::LineTo, Kind::CurveTo, Kind::LineTo, Kind::CurveTo,
                                      Kind::LineTo,  Kind::CurveTo, Kind::LineTo, Kind::CurveTo, Kind::Close};
     const auto& e = path.elements();
-    if (e.size() != std::size(kinds))
+    if (prefix ? e.size() <= std::size(kinds) || e[std::size(kinds)].kind != Kind::MoveTo
+               : e.size() != std::size(kinds))
         return false;
-    for (std::size_t i = 0; i < e.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
         if (e[i].kind != kinds[i])
             return false;
     const double l = e[6].point.x, t = e[0].point.y, r = e[2].point.x, b = e[4].point.y;
@@ -280,6 +289,16 @@ bool roundedRectOf(const TLPath& path, TLRect& rect, double& rx, double& ry)
         !at(e[7].point, l, t + ry) || !at(e[8].point, l + rx, t) || e[2].control1.y != t || e[2].control2.x != r ||
         e[4].control1.x != r || e[4].control2.y != b || e[6].control1.y != b || e[6].control2.x != l ||
         e[8].control1.x != l || e[8].control2.y != t)
+        return false;
+    // And each corner bent as a quarter of an oval (its control points
+    // where appendRoundedRect puts them, to rounding).
+    const double kx = rx * TLPath::kKappa, ky = ry * TLPath::kKappa;
+    const double tolerance = 1e-9 * (std::abs(l) + std::abs(r) + std::abs(t) + std::abs(b) + 1.0);
+    auto near = [tolerance](double a, double b) { return std::abs(a - b) <= tolerance; };
+    if (!near(e[2].control1.x, r - rx + kx) || !near(e[2].control2.y, t + ry - ky) ||
+        !near(e[4].control1.y, b - ry + ky) || !near(e[4].control2.x, r - rx + kx) ||
+        !near(e[6].control1.x, l + rx - kx) || !near(e[6].control2.y, b - ry + ky) ||
+        !near(e[8].control1.y, t + ry - ky) || !near(e[8].control2.x, l + rx - kx))
         return false;
     rect = TLRect(l, t, r - l, b - t);
     return true;
@@ -386,29 +405,116 @@ bool TLQtSurface::onPixelGrid() const
     return engine && engine->type() == QPaintEngine::Raster && device && device->devicePixelRatioF() == 1.0;
 }
 
-bool TLQtSurface::fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color)
+const TLQtSurface::PixelTarget& TLQtSurface::pixelTarget()
 {
-    if (m_state.mode != TLCompositionMode::SourceOver || m_state.shadow.isVisible() ||
-        path.fillRule() != TLFillRule::NonZero)
+    if (m_pixelTarget.known)
+        return m_pixelTarget;
+    m_pixelTarget = PixelTarget{};
+    m_pixelTarget.known = true;
+    QPaintEngine* engine = m_painter.paintEngine();
+    QPaintDevice* device = m_painter.device();
+    // Only an image the painter draws into itself (not redirected, as a
+    // widget's window buffer is), which no copy shares: the painter's
+    // pixels are then the image's.
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image ||
+        engine->paintDevice() != device || !engine->systemClip().isEmpty())
+        return m_pixelTarget;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
+        !image->isDetached())
+        return m_pixelTarget;
+    QRect limit = image->rect();
+    if (m_painter.hasClipping()) {
+        // Read in device pixels; a clip that is not one rectangle of whole
+        // pixels (a path, or a rectangle Qt blends at its edges) stays Qt's.
+        const QTransform transform = m_painter.transform();
+        m_painter.resetTransform();
+        const QRegion region = m_painter.clipRegion();
+        const QRectF bounds = m_painter.clipBoundingRect();
+        m_painter.setTransform(transform);
+        if (region.rectCount() > 1 || QRectF(region.boundingRect()) != bounds)
+            return m_pixelTarget;
+        limit &= region.boundingRect();
+    }
+    m_pixelTarget.bits = image->bits();
+    m_pixelTarget.bytesPerLine = image->bytesPerLine();
+    m_pixelTarget.limit = limit;
+    return m_pixelTarget;
+}
+
+bool TLQtSurface::allowsTinyShape(const QRectF& deviceBounds) const
+{
+    // On a printer the page keeps its vectors.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    return m_state.mode == TLCompositionMode::SourceOver && !m_state.shadow.isVisible() && engine &&
+           engine->type() == QPaintEngine::Raster && !deviceBounds.isNull() && isTiny(deviceBounds);
+}
+
+void TLQtSurface::paintMask(const TLQtCoverageMask& mask, const TLDrawColor& color)
+{
+    const PixelTarget& target = pixelTarget();
+    if (target.bits && m_painter.opacity() == 1.0) {
+        // A plan's bars come in a few colours; the conversion is kept.
+        if (!(color == m_maskColor.color)) {
+            m_maskColor.color = color;
+            m_maskColor.components = TLQtCoverageMask::componentsOf(toQColor(color));
+        }
+        mask.blendOnto(target.bits, target.bytesPerLine, target.limit, m_maskColor.components);
+        return;
+    }
+    const QTransform transform = m_painter.transform();
+    m_painter.resetTransform();
+    m_painter.drawImage(mask.origin(), mask.toImage(toQColor(color)));
+    m_painter.setTransform(transform);
+}
+
+bool TLQtSurface::fillTinyShape(const TLPath& path, const TLDrawColor& color)
+{
+    if (path.fillRule() != TLFillRule::NonZero)
         return false;
     const QTransform transform = m_painter.transform();
     if (transform.type() > QTransform::TxScale)
         return false;
-    const QRectF bounds = TLQtCoverageMask::deviceBounds(path, transform);
-    if (bounds.isNull() || !isTiny(bounds))
+    // A bar: its bounds are its rectangle's, and its corners are traced
+    // once for all four.
+    // A footnote's badge is one with a pointer after it.
+    TLRect rect;
+    double rx = 0.0, ry = 0.0;
+    const bool rounded = roundedRectOf(path, rect, rx, ry);
+    const bool roundedFirst = !rounded && roundedRectOf(path, rect, rx, ry, true);
+    const QRectF bounds =
+        rounded ? TLQtCoverageMask::deviceBounds(rect, transform) : TLQtCoverageMask::deviceBounds(path, transform);
+    if (!allowsTinyShape(bounds))
         return false;
     TLQtCoverageMask mask(bounds);
-    if (!mask.addPath(path, transform) || (hole && !mask.addPath(*hole, transform, true)))
+    if (rounded || roundedFirst)
+        mask.addRoundedRect(rect, rx, ry, transform);
+    if (!rounded && !mask.addPath(path, transform, false, roundedFirst ? 10 : 0))
         return false;
-    m_painter.resetTransform();
-    m_painter.drawImage(mask.origin(), mask.toImage(toQColor(color)));
-    m_painter.setTransform(transform);
+    paintMask(mask, color);
+    return true;
+}
+
+bool TLQtSurface::fillTinyRing(const TLRect& outer, double outerRadiusX, double outerRadiusY, const TLRect* inner,
+                               double innerRadiusX, double innerRadiusY, const TLDrawColor& color)
+{
+    const QTransform transform = m_painter.transform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    const QRectF bounds = TLQtCoverageMask::deviceBounds(outer, transform);
+    if (!allowsTinyShape(bounds))
+        return false;
+    TLQtCoverageMask mask(bounds);
+    mask.addRoundedRect(outer, outerRadiusX, outerRadiusY, transform);
+    if (inner)
+        mask.addRoundedRect(*inner, innerRadiusX, innerRadiusY, transform, true);
+    paintMask(mask, color);
     return true;
 }
 
 void TLQtSurface::fillPath(const TLPath& path)
 {
-    if (fillTinyShape(path, nullptr, m_state.fill))
+    if (fillTinyShape(path, m_state.fill))
         return;
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);
     paintShadow(qp.boundingRect(), [&qp](QPainter& p) { p.fillPath(qp, Qt::black); });
@@ -454,12 +560,11 @@ void TLQtSurface::strokePath(const TLPath& path)
     const QTransform transform = m_painter.transform();
     if (half > 0.0 && transform.type() <= QTransform::TxScale && roundedRectOf(path, rect, rx, ry) &&
         isTiny(transform.mapRect(QRectF(rect.x - half, rect.y - half, rect.width + 2 * half, rect.height + 2 * half)))) {
-        const TLPath outer = TLPath::roundedRect(rect.insetBy(-half, -half), rx + half, ry + half);
+        const TLRect outer = rect.insetBy(-half, -half);
+        const TLRect inner = rect.insetBy(half, half);
         const bool hasHole = rect.width > 2.0 * half && rect.height > 2.0 * half;
-        const TLPath hole = hasHole ? TLPath::roundedRect(rect.insetBy(half, half), std::max(0.0, rx - half),
-                                                          std::max(0.0, ry - half))
-                                    : TLPath();
-        if (fillTinyShape(outer, hasHole ? &hole : nullptr, m_state.stroke))
+        if (fillTinyRing(outer, rx + half, ry + half, hasHole ? &inner : nullptr, std::max(0.0, rx - half),
+                         std::max(0.0, ry - half), m_state.stroke))
             return;
     }
     const QPainterPath qp = TLQtPathConverter::toQPainterPath(path);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
 #include <QPainter>
+#include <QRect>
 
 #include "platform/IDrawingSurface.h"
 
+class TLQtCoverageMask;
 class TLQtImageCatalogue;
 
 // The drawing surface on a QPainter (a widget, an image or a printer). The
@@ -54,12 +57,37 @@ private:
     void applyMode();
     // True when drawing goes to a raster device's pixels one to one.
     bool onPixelGrid() const;
-    // Fills the path less its hole (if any) through a coverage mask when it
-    // is tiny on the device; false, drawing nothing, otherwise.
-    bool fillTinyShape(const TLPath& path, const TLPath* hole, const TLDrawColor& color);
+    // True when a shape of these device bounds may go through a coverage
+    // mask.
+    bool allowsTinyShape(const QRectF& deviceBounds) const;
+    // Fills the path through a coverage mask when it is tiny on the
+    // device; false, drawing nothing, otherwise.
+    bool fillTinyShape(const TLPath& path, const TLDrawColor& color);
+    // Fills the ring between two round-cornered rectangles (the inner one
+    // may be absent) through a coverage mask when it is tiny on the device.
+    bool fillTinyRing(const TLRect& outer, double outerRadiusX, double outerRadiusY, const TLRect* inner,
+                      double innerRadiusX, double innerRadiusY, const TLDrawColor& color);
+    // Draws the mask's colour at its place on the device, untransformed.
+    void paintMask(const TLQtCoverageMask& mask, const TLDrawColor& color);
+
+    // Where masks are blended straight into the device's pixels: an ARGB32
+    // premultiplied image painted one to one, with a clip of whole pixels.
+    struct PixelTarget {
+        bool known = false;
+        uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QRect limit;
+    };
+    const PixelTarget& pixelTarget();
 
     QPainter& m_painter;
     const TLQtImageCatalogue* m_images;
     State m_state;
     std::vector<State> m_saved;
+    PixelTarget m_pixelTarget;
+    struct MaskColor {
+        TLDrawColor color = TLDrawColor::clear();
+        std::array<float, 4> components{};
+    };
+    MaskColor m_maskColor;
 };

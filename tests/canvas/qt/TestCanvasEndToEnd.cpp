@@ -1,13 +1,17 @@
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 
 #include "Serialization/TLImage.h"
@@ -26,6 +30,7 @@
 #include "platform/TLNotificationCenter.h"
 #include "platform/qt/TLQtImageCatalogue.h"
 #include "platform/qt/TLQtScheduler.h"
+#include "platform/qt/TLQtSurface.h"
 #include "platform/qt/TLQtTextMeasurer.h"
 
 namespace {
@@ -248,6 +253,96 @@ TEST(CanvasEndToEnd, LongDocumentPreviewIsDrawnAtTheKeptSize)
             found += std::abs(px[at] - 0.5 * 255) < 4 && std::abs(px[at + 1] - 0.2 * 255) < 4 && std::abs(px[at + 2] - 0.7 * 255) < 4;
         }
         EXPECT_GT(found, 0) << "x " << x;
+    }
+}
+
+// The picture renderer set up as the program's, drawing into a pixmap:
+// there every small shape goes to Qt as an image of its own.
+class PixmapPictureRenderer : public ITLPictureRenderer {
+public:
+    std::unique_ptr<TLImage> renderPicture(TLSize pixelSize, TLSize pointSize, double scale,
+                                           const std::function<void(IDrawingSurface&)>& draw) const override
+    {
+        return renderPicture(pixelSize, pointSize, scale, scale, draw);
+    }
+    std::unique_ptr<TLImage> renderPicture(TLSize pixelSize, TLSize pointSize, double scaleX, double scaleY,
+                                           const std::function<void(IDrawingSurface&)>& draw) const override
+    {
+        const int w = static_cast<int>(pixelSize.width), h = static_cast<int>(pixelSize.height);
+        QPixmap pixmap(w, h);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(scaleX, scaleY);
+            TLQtSurface surface(painter);
+            draw(surface);
+        }
+        const QImage rgba = pixmap.toImage().convertToFormat(QImage::Format_RGBA8888);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(pixels.data() + static_cast<std::size_t>(y) * w * 4, rgba.constScanLine(y),
+                        static_cast<std::size_t>(w) * 4);
+        return TLImage::imageWithPixels(w, h, std::move(pixels), static_cast<float>(pointSize.width),
+                                        static_cast<float>(pointSize.height));
+    }
+};
+
+// A plan of a few hundred bars stacked in many lines, so that its preview
+// draws them a pixel or less high: drawn into the picture's own pixels it
+// is the picture Qt's own image drawing gives, at zoom 1 and at the fit
+// (every bar a footnote with its badge).
+TEST(CanvasEndToEnd, PreviewOfManySmallBarsLooksAsQtDrawsIt)
+{
+    ensureApplication();
+    TLDocument document;
+    document.setStartDate(kD0);
+    document.setFinishDate(kD0 + 120 * kDay);
+    for (int p = 0; p < 3; ++p) {
+        auto* project = addProject(document, "Project " + std::to_string(p),
+                                   TLColor(0.2f + 0.3f * p, 0.6f - 0.2f * p, 0.3f + 0.1f * p, 1.0f));
+        for (int i = 0; i < 120; ++i) {
+            const int start = (i * 37 + p * 11) % 24;
+            addItem(project, start, start + 2 + (i * 7) % 10, "Item " + std::to_string(i));
+        }
+    }
+    TLFixedClock clock(kD0);
+    TLQtTextMeasurer measurer;
+    TLQtImageCatalogue images;
+    TLPlatformServices services;
+    services.textMeasurer = &measurer;
+    services.images = &images;
+    services.clock = &clock;
+    TLQtPictureRenderer renderer(&images);
+    PixmapPictureRenderer viaQt;
+    UITLDrawableDocumentView view(services, TLRect(0, 0, 1000, 600));
+    view.setKernelDocument(&document);
+    view.prepareUI();
+    for (const bool footnotes : {false, true}) {
+        view.setZoom(footnotes ? 40.0f : 1.0f);
+        view.setPictureRenderer(&renderer);
+        auto ours = view.generatePreview();
+        view.setPictureRenderer(&viaQt);
+        auto expected = view.generatePreview();
+        ASSERT_TRUE(ours && expected);
+        ASSERT_EQ(ours->pixels().size(), expected->pixels().size());
+        // Bars less than two pixels high: what goes through small masks.
+        EXPECT_LT(30.0 * 300.0 / view.boundsRect().height, 2.0);
+        int worst = 0;
+        long inked = 0;
+        for (std::size_t i = 0; i < ours->pixels().size(); ++i) {
+            worst = std::max(worst, std::abs(ours->pixels()[i] - expected->pixels()[i]));
+            inked += i % 4 == 3 && ours->pixels()[i] > 0;
+        }
+        EXPECT_GT(inked, 20000) << footnotes;
+        EXPECT_LE(worst, 2) << (footnotes ? "with footnotes" : "at zoom 1");
+        std::string png;
+        ASSERT_TRUE(ours->saveToBuffer(png, ours->width(), ours->height()));
+        std::ofstream(std::filesystem::current_path() / (footnotes ? "canvas-e2e-small-footnotes.png" : "canvas-e2e-small-bars.png"),
+                      std::ios::binary)
+            << png;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include "QtTestSupport.h"
 #include "platform/qt/TLQtPathConverter.h"
@@ -428,6 +429,130 @@ TEST_F(QtSurface, TinyShapesLookAsQtDrawsThem)
         EXPECT_GT(inked, 100) << c.sx << " x " << c.sy;
         EXPECT_LE(worst, c.tolerance) << c.sx << " x " << c.sy;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Bars and badges of a small preview over a background of stripes in
+// opaque and translucent colours: what the masks blend onto.
+void drawTinyPlan(QPainter& painter, double sx, double sy)
+{
+    for (int y = 0; y < 120; y += 7)
+        painter.fillRect(QRect(0, y, 160, 4), QColor::fromRgb(40 * (y % 5), 200 - y, 90, y % 2 ? 255 : 110));
+    painter.scale(sx, sy);
+    TLQtSurface s(painter);
+    for (int i = 0; i < 90; ++i) {
+        const double x = 13.1 * i + 2.7 * (i % 5), y = 20.0 + 150.3 * (i % 11) + 0.41 * i;
+        const double w = 6.0 + 5.3 * (i % 7), h = i % 3 == 0 ? 20.0 : 30.0;
+        const double radius = i % 3 == 0 ? 6.0 : h / 2.0;
+        TLPath bar = TLPath::roundedRect({x, y, w, h}, radius, radius);
+        s.setFillColor(TLDrawColor::rgb(0.1 + 0.01 * (i % 60), 0.45, 0.8, i % 4 ? 1.0 : 0.7));
+        s.fillPath(bar);
+        bar.setLineWidth(1.0);
+        s.setStrokeColor(TLDrawColor::rgb(0.15, 0.3, 0.6));
+        s.strokePath(bar);
+        if (i % 3 == 0) {
+            const double cx = x + w / 2.0;
+            TLPath badge = TLPath::roundedRect({cx - 10.0, y - 18.0, 20.0, 12.0}, 4.0, 4.0);
+            badge.appendPolygon({{cx - 4.0, y - 6.0}, {cx + 4.0, y - 6.0}, {cx, y}});
+            s.fillPath(badge);
+        }
+    }
+}
+
+int worstDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
+// Into an image the masks blend straight into its pixels; into a pixmap
+// Qt draws each mask as an image. Both must give the same pixels, with the
+// painter's clip a whole-pixel rectangle, a rectangle Qt cuts itself (at
+// fractions of a pixel) or an oval.
+TEST_F(QtSurface, TinyShapesBlendIntoAnImageAsQtDrawsThemAsImages)
+{
+    enum class Clip { None, WholePixels, Fractional, Oval };
+    for (const Clip clip : {Clip::None, Clip::WholePixels, Clip::Fractional, Clip::Oval}) {
+        auto draw = [clip](QPainter& painter) {
+            switch (clip) {
+            case Clip::None: break;
+            case Clip::WholePixels: painter.setClipRect(QRect(17, 9, 101, 77)); break;
+            case Clip::Fractional: painter.setClipRect(QRectF(17.3, 9.6, 101.5, 77.25)); break;
+            case Clip::Oval: {
+                QPainterPath oval;
+                oval.addEllipse(QRectF(10, 5, 120, 90));
+                painter.setClipPath(oval);
+                break;
+            }
+            }
+            drawTinyPlan(painter, 0.11, 0.0071);
+        };
+        QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            draw(painter);
+        }
+        QPixmap pixmap(160, 120);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            draw(painter);
+        }
+        const QImage viaQt = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        long inked = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                inked += image.pixel(x, y) != 0;
+        EXPECT_GT(inked, 500) << static_cast<int>(clip);
+        EXPECT_EQ(worstDifference(image, viaQt), 0) << static_cast<int>(clip);
+    }
+}
+
+// A small path laid out as a round-cornered rectangle but with corners
+// bent otherwise (its control points at the corners) is filled as the path
+// it is, not as the rounded rectangle it resembles.
+TEST_F(QtSurface, TinyPathBentUnlikeARoundedRectFillsAsItself)
+{
+    const double l = 10.0, t = 20.0, r = 70.0, b = 50.0, radius = 15.0;
+    TLPath sharp;
+    sharp.moveTo({l + radius, t});
+    sharp.lineTo({r - radius, t});
+    sharp.curveTo({r, t + radius}, {r, t}, {r, t});
+    sharp.lineTo({r, b - radius});
+    sharp.curveTo({r - radius, b}, {r, b}, {r, b});
+    sharp.lineTo({l + radius, b});
+    sharp.curveTo({l, b - radius}, {l, b}, {l, b});
+    sharp.lineTo({l, t + radius});
+    sharp.curveTo({l + radius, t}, {l, t}, {l, t});
+    sharp.close();
+    const TLDrawColor fill = TLDrawColor::rgb(0.2, 0.45, 0.8);
+    QImage ours(80, 8, QImage::Format_ARGB32_Premultiplied);
+    ours.fill(Qt::transparent);
+    QImage expected = ours;
+    {
+        QPainter painter(&ours);
+        painter.scale(1.0, 0.06);
+        TLQtSurface s(painter);
+        s.setFillColor(fill);
+        s.fillPath(sharp);
+    }
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(1.0, 0.06);
+        painter.fillPath(TLQtPathConverter::toQPainterPath(sharp), TLQtSurface::toQColor(fill));
+    }
+    EXPECT_LE(worstDifference(ours, expected), 5);
 }
 
 }  // namespace
