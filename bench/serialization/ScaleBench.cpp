@@ -153,10 +153,19 @@ Sample& sample(int items, int perProject = 100)
     return *s;
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_Open(benchmark::State& state)
 {
     Sample& s = sample(static_cast<int>(state.range(0)));
+    long faults = 0;
     for (auto _ : state) {
+        const long before = minorFaults();
         auto document = std::make_unique<TLDocument>();
         {
             TLSerializeContext context;
@@ -167,9 +176,13 @@ void BM_Open(benchmark::State& state)
         }
         benchmark::DoNotOptimize(document->getProjects().data());
         state.PauseTiming();
+        faults += minorFaults() - before;
         document.reset();
         state.ResumeTiming();
     }
+    // First touches of fresh memory, which a large open pays for every page.
+    state.counters["faults_per_item"] = benchmark::Counter(static_cast<double>(faults) / static_cast<double>(state.range(0)),
+                                                           benchmark::Counter::kAvgIterations);
     state.counters["us_per_item"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["metadata_bytes_per_item"] = static_cast<double>(s.metadata.size()) / static_cast<double>(state.range(0));
