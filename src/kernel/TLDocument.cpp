@@ -128,7 +128,10 @@ void TLDocument::onItemAdded(TLItem* item, TLProject* project)
         setStartDate(item->getStartDate());
     if (item->getFinishDate() > m_nFinishDate)
         setFinishDate(item->getFinishDate());
-    m_itemsGraph.registerItem(item);
+    if (m_bDeferRegistration)
+        m_pendingItems.push_back(item);
+    else
+        m_itemsGraph.registerItem(item);
     m_detachedItems.erase(item);
     if (m_bLoading)
         m_bModified = true;
@@ -136,8 +139,18 @@ void TLDocument::onItemAdded(TLItem* item, TLProject* project)
         onCommand(new TLUndoCommand_Project_Add_Item(project, Item, item));
 }
 
+void TLDocument::registerPendingItems()
+{
+    m_bDeferRegistration = false;
+    m_itemsGraph.registerItems(m_pendingItems);
+    m_pendingItems.clear();
+    m_pendingItems.shrink_to_fit();
+}
+
 void TLDocument::onItemRemoved(TLItem* item, TLProject* project)
 {
+    if (m_bDeferRegistration)
+        registerPendingItems();
     // With duplicate identifiers only the registered item owns the entry and
     // the connections; removing the other one must not strip them.
     if (m_itemsGraph.findItem(item->getID()) == item)
@@ -277,12 +290,15 @@ bool TLDocument::deserialize(ISerializeContext* context)
             context->endRead();
         }
         m_itemsGraph.reserveItems(items);
+        m_pendingItems.reserve(items);
+        m_bDeferRegistration = true;
         for (int i = 0; i < count; ++i)
         {
             auto* project = new TLProject(this);
             m_projects.push_back(project);
             result = project->deserialize(context, i) && result;
         }
+        registerPendingItems();
         context->endRead();
     }
     m_pStyle = std::make_unique<TLStyle>();

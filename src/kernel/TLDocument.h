@@ -88,4 +88,9 @@ private:
     // bring them back and freed with the document.
     std::unordered_set<TLProject*> m_detachedProjects;
     std::unordered_set<TLItem*> m_detachedItems;
+    // While a file's projects are read their items register in one run at
+    // the end, in the order they were added.
+    bool m_bDeferRegistration = false;
+    std::vector<TLItem*> m_pendingItems;
+    void registerPendingItems();
 };

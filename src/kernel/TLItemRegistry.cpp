@@ -1,5 +1,6 @@
 #include "kernel/TLItemRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -65,7 +66,11 @@ bool TLItemRegistry::insert(TLItem* item)
         return false;
     reserve(m_count + 1);
     const std::string_view id = item->getID();
-    const std::uint64_t hash = hashOf(id);
+    return insert(item, id, hashOf(id));
+}
+
+bool TLItemRegistry::insert(TLItem* item, std::string_view id, std::uint64_t hash)
+{
     Slot& slot = m_slots[probe(id, hash)];
     if (slot.item != nullptr)
         return false;
@@ -89,11 +94,71 @@ bool TLItemRegistry::insert(TLItem* item)
     return true;
 }
 
+std::size_t TLItemRegistry::insertAll(TLItem* const* items, std::size_t count)
+{
+    // Room for all of them first: a rehash midway would move the slots
+    // already fetched.
+    reserve(m_count + count);
+    if (m_slots.empty())
+        return 0;
+    // Far enough ahead for the slot to arrive before its turn, near enough
+    // that it is still cached then. The item's identifier is fetched twice
+    // as far ahead, as hashing it needs it.
+    constexpr std::size_t kAhead = 16;
+    struct Pending
+    {
+        std::string_view id;
+        std::uint64_t hash;
+    };
+    Pending ahead[kAhead];
+    const std::size_t mask = m_slots.size() - 1;
+    auto start = [&](std::size_t i) {
+        if (i + kAhead < count && items[i + kAhead] != nullptr)
+            __builtin_prefetch(items[i + kAhead]);
+        if (items[i] == nullptr)
+            return;
+        const std::string_view id = items[i]->getID();
+        const std::uint64_t hash = hashOf(id);
+        ahead[i % kAhead] = {id, hash};
+        __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & mask], 1);
+    };
+    for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
+        start(i);
+    std::size_t inserted = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (items[i] != nullptr)
+        {
+            const Pending& p = ahead[i % kAhead];
+            if (insert(items[i], p.id, p.hash))
+                ++inserted;
+        }
+        if (i + kAhead < count)
+            start(i + kAhead);
+    }
+    return inserted;
+}
+
 TLItem* TLItemRegistry::find(std::string_view id) const
 {
     if (m_count == 0)
         return nullptr;
     return m_slots[probe(id, hashOf(id))].item;
+}
+
+std::uint64_t TLItemRegistry::prefetch(std::string_view id) const
+{
+    const std::uint64_t hash = hashOf(id);
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
+    return hash;
+}
+
+TLItem* TLItemRegistry::find(std::string_view id, std::uint64_t hash) const
+{
+    if (m_count == 0)
+        return nullptr;
+    return m_slots[probe(id, hash)].item;
 }
 
 bool TLItemRegistry::erase(std::string_view id)

@@ -19,6 +19,16 @@ public:
     bool insert(TLItem* item);
     bool erase(std::string_view id);
     TLItem* find(std::string_view id) const;
+    // Look-ups and inserts in runs: the slot of a later identifier is
+    // fetched while an earlier one is probed, so the cache misses of a
+    // large table overlap instead of following one another.
+    // prefetch starts fetching the slot where id lives and returns its hash
+    // for the find that follows.
+    std::uint64_t prefetch(std::string_view id) const;
+    TLItem* find(std::string_view id, std::uint64_t hash) const;
+    // The same as inserting them one by one in this order; the first of two
+    // equal identifiers wins. Returns how many went in.
+    std::size_t insertAll(TLItem* const* items, std::size_t count);
     // Room for this many items without growing.
     void reserve(std::size_t count);
     std::size_t size() const { return m_count; }
@@ -40,6 +50,7 @@ private:
     // The slot holding id, or the free slot where it would go.
     std::size_t probe(std::string_view id, std::uint64_t hash) const;
     void rehash(std::size_t capacity);
+    bool insert(TLItem* item, std::string_view id, std::uint64_t hash);
 
     std::vector<Slot> m_slots;
     std::size_t m_count = 0;

@@ -1,6 +1,7 @@
 #include "kernel/TLItemsGraph.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -256,26 +257,47 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
     // item: a hostile file's long array of empty elements reserves no more.
     std::vector<ConnectionPair> names;
     names.reserve(std::min(pairs.capacity(), m_items.size()));
-    std::string from;
-    std::string to;
-    for (int i = 0; i < count; ++i)
+    // Read in runs: each identifier's registry slot is fetched as soon as
+    // it is read, and looked up once the whole run is in, so that the
+    // look-ups' cache misses overlap.
+    constexpr int kRun = 16;
+    struct Read
     {
-        if (!context->beginReadElement(i))
-            continue;
-        from.clear();
-        to.clear();
-        const bool readFrom = context->readString(ConnectionFrom, from);
-        const bool readTo = context->readString(ConnectionTo, to);
-        // Identifiers that name no item are dropped silently.
-        TLItem* source = findItem(from);
-        TLItem* destination = findItem(to);
-        if (source && destination)
+        std::string from;
+        std::string to;
+        std::uint64_t fromHash = 0;
+        std::uint64_t toHash = 0;
+    };
+    std::array<Read, kRun> run;
+    for (int begin = 0; begin < count; begin += kRun)
+    {
+        int filled = 0;
+        for (int i = begin; i < std::min(count, begin + kRun); ++i)
         {
-            pairs.emplace_back(source, destination);
-            names.emplace_back(std::move(from), std::move(to));
+            if (!context->beginReadElement(i))
+                continue;
+            Read& r = run[static_cast<std::size_t>(filled++)];
+            r.from.clear();
+            r.to.clear();
+            const bool readFrom = context->readString(ConnectionFrom, r.from);
+            const bool readTo = context->readString(ConnectionTo, r.to);
+            r.fromHash = m_items.prefetch(r.from);
+            r.toHash = m_items.prefetch(r.to);
+            context->endRead();
+            result = result && readFrom && readTo;
         }
-        context->endRead();
-        result = result && readFrom && readTo;
+        for (int k = 0; k < filled; ++k)
+        {
+            Read& r = run[static_cast<std::size_t>(k)];
+            // Identifiers that name no item are dropped silently.
+            TLItem* source = m_items.find(r.from, r.fromHash);
+            TLItem* destination = m_items.find(r.to, r.toHash);
+            if (source && destination)
+            {
+                pairs.emplace_back(source, destination);
+                names.emplace_back(std::move(r.from), std::move(r.to));
+            }
+        }
     }
     context->endRead();
     context->endRead();
@@ -463,6 +485,11 @@ bool TLItemsGraph::registerItem(TLItem* item)
     if (!item)
         return false;
     return m_items.insert(item);
+}
+
+void TLItemsGraph::registerItems(const std::vector<TLItem*>& items)
+{
+    m_items.insertAll(items.data(), items.size());
 }
 
 bool TLItemsGraph::unregisterItem(const std::string& id)

@@ -81,6 +81,9 @@ public:
     virtual bool serializeProject(ISerializeContext* context, TLProject* project) const;
     // False when the identifier is taken; the first item stays.
     virtual bool registerItem(TLItem* item);
+    // The same as registering them one by one in this order, faster for a
+    // file's worth of items.
+    void registerItems(const std::vector<TLItem*>& items);
     virtual bool unregisterItem(const std::string& id);
     virtual TLItem* findItem(const std::string& id) const;
     // Room for this many registered items, so a file's items register

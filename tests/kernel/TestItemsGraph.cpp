@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "FakeContext.h"
@@ -152,6 +153,55 @@ TEST_F(DependencyGraph, RemovingAnItemTakesItsConnectionsAndUndoBringsThemBack)
     EXPECT_EQ(graph->findItem(items['B']->getID()), items['B']);
     history->redo();
     EXPECT_EQ(graph->connections().size(), 5u);
+}
+
+// Items register and connection ends resolve in runs; across the runs'
+// edges the first item of an identifier still wins, unknown ends are still
+// dropped and a broken element still fails the read, wherever they fall.
+TEST(ItemsGraph, ReadingInRunsKeepsFileOrder)
+{
+    constexpr int kItems = 70;
+    auto idOf = [](int i) { return i % 23 == 5 ? std::string("DUP") : "I" + std::to_string(i); };
+    nlohmann::json projects = nlohmann::json::array();
+    for (int p = 0; p < 3; ++p) {
+        nlohmann::json items = nlohmann::json::array();
+        for (int i = p * kItems / 3; i < (p + 1) * kItems / 3; ++i)
+            items.push_back({{"ID", idOf(i)}, {"Title", std::to_string(i)}});
+        projects.push_back({{"ID", "P" + std::to_string(p)}, {"ItemsArray", items}});
+    }
+    nlohmann::json connections = nlohmann::json::array();
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int i = 0; i + 1 < kItems; ++i) {
+        const bool ghost = i % 16 == 15 || i % 16 == 0;
+        const std::string to = ghost ? "GHOST" + std::to_string(i) : idOf(i + 1);
+        if (i == 31)
+            connections.push_back({{"ConnectionFrom", idOf(i)}});
+        else
+            connections.push_back({{"ConnectionFrom", idOf(i)}, {"ConnectionTo", to}});
+        if (!ghost && i != 31)
+            expected.emplace_back(idOf(i), to);
+    }
+    FakeContext ctx;
+    ctx.root = {{"FormatVersion", 7}, {"ProjectsArray", projects},
+                {"ItemsGraph", {{"Connections", connections}}}};
+    TLDocument doc;
+    EXPECT_FALSE(doc.deserialize(&ctx));
+    EXPECT_EQ(ctx.depth(), 0u);
+    const TLItemsGraph* graph = doc.getItemsGraph();
+    for (int i = 0; i < kItems; ++i) {
+        const TLItem* found = graph->findItem(idOf(i));
+        ASSERT_NE(found, nullptr) << i;
+        // 5 is the first item called DUP.
+        EXPECT_EQ(found->getTitle(), std::to_string(idOf(i) == "DUP" ? 5 : i)) << i;
+    }
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& c : graph->connections())
+        kept.emplace_back(c.first, c.second);
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    // The ghosts and the broken element cut every chain through DUP, so
+    // no cycle is refused.
+    EXPECT_EQ(kept, expected);
 }
 
 TEST(ItemsGraph, DuplicateIdentifiersKeepTheRegisteredItemsConnections)
