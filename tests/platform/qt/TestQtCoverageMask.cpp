@@ -13,18 +13,6 @@
 
 namespace {
 
-int worstDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return worst;
-}
-
 // A rounded rectangle traced from its rectangle and radii covers what its
 // path covers: corners wide, tall, clamped to the sides, absent; as a
 // hole; at the scales of a small preview and at one to one.

@@ -462,18 +462,6 @@ void drawTinyPlan(QPainter& painter, double sx, double sy)
     }
 }
 
-int worstDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return worst;
-}
-
 // Into an image the masks blend straight into its pixels; into a pixmap
 // Qt draws each mask as an image. Both must give the same pixels, with the
 // painter's clip a whole-pixel rectangle, a rectangle Qt cuts itself (at
