@@ -2,7 +2,8 @@
 // inside each project, backlog entries for 20 % of the items), next to the
 // floor of the same bytes (inflate plus nlohmann parse); the model's read of
 // the same text with its connections in the order we save them, in chain
-// order and backwards; one chain of 100,000 items stored backwards; and the
+// order and backwards; one chain of 100,000 items stored backwards; the open
+// time per item at 1,000,000 items against 10,000, taking turns; and the
 // peak memory of opening the 1,000,000-item file next to the floor's, each
 // in a fresh process of its own.
 
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -233,6 +235,57 @@ void BM_ReadSingleChainBackwards(benchmark::State& state)
     readText(state, s.orders[2]);
 }
 
+// This thread's CPU time in microseconds: the time the VM takes away from
+// us is not counted, as in the other figures.
+double threadMicros()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// Microseconds per item of one open of the file, the document's destruction
+// not counted.
+double openMicrosPerItem(const Sample& s, int items)
+{
+    auto document = std::make_unique<TLDocument>();
+    const double start = threadMicros();
+    bool done = false;
+    {
+        TLSerializeContext context;
+        done = context.loadFromFile(s.path, document.get());
+    }
+    const double spent = threadMicros() - start;
+    if (!done)
+        throw std::runtime_error("open failed");
+    benchmark::DoNotOptimize(document->getProjects().data());
+    return spent / static_cast<double>(items);
+}
+
+// Open time per item at 1,000,000 items against 10,000 in one figure. The
+// two sizes take turns, several rounds, so that a slow phase of the machine
+// falls on both; the best round of each is kept, being the least disturbed.
+void BM_OpenPerItemRatio(benchmark::State& state)
+{
+    constexpr int kSmall = 10000;
+    constexpr int kLarge = 1000000;
+    const Sample& small = sample(kSmall);
+    const Sample& large = sample(kLarge);
+    double bestSmall = 0;
+    double bestLarge = 0;
+    for (auto _ : state) {
+        bestSmall = bestLarge = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 20; ++i)
+                bestSmall = std::min(bestSmall, openMicrosPerItem(small, kSmall));
+            bestLarge = std::min(bestLarge, openMicrosPerItem(large, kLarge));
+        }
+    }
+    state.counters["us_per_item_10k"] = bestSmall;
+    state.counters["us_per_item_1M"] = bestLarge;
+    state.counters["ratio_1M_10k"] = bestLarge / bestSmall;
+}
+
 std::string self;
 
 // Peak resident memory in MiB of a fresh process running this program with
@@ -321,6 +374,7 @@ BENCHMARK(BM_OpenFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadByOrder)->ArgsProduct({{10000, 1000000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSingleChainBackwards)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenPerItemRatio)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_PeakMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
