@@ -1,6 +1,6 @@
 #include "kernel/TLBacklogDB.h"
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -20,16 +20,6 @@ void TLBacklogDB::send(ITLUndoCommand* command)
         m_pDocument->onCommand(owned.release());
 }
 
-uint64_t TLBacklogDB::prefixOf(std::string_view id) noexcept
-{
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, id.data(), id.size() < 8 ? id.size() : 8);
-    uint64_t value = 0;
-    for (unsigned char b : bytes)
-        value = (value << 8) | b;
-    return value;
-}
-
 void TLBacklogDB::add(const TLBacklogItem& entry)
 {
     TLBacklogItem stored(entry);
@@ -44,12 +34,12 @@ void TLBacklogDB::add(TLBacklogItem&& entry)
 void TLBacklogDB::store(TLBacklogItem&& stored)
 {
     stored.m_nFileOrder = stored.m_nListOrder = m_nNextOrder + 1;
-    stored.m_nIDPrefix = prefixOf(stored.m_sItemID);
+    stored.m_nIDHash = hashOf(stored.m_sItemID);
     // A file's entries are no undo steps: no command is made for them, and
     // the unique index alone refuses a duplicate.
     if (m_pDocument && m_pDocument->isLoading())
     {
-        if (m_records.insert(std::move(stored)).second)
+        if (insert(std::move(stored)))
         {
             ++m_nNextOrder;
             m_pDocument->setModified(true);
@@ -61,7 +51,18 @@ void TLBacklogDB::store(TLBacklogItem&& stored)
         return;
     send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, stored));
     ++m_nNextOrder;
-    m_records.insert(std::move(stored));
+    insert(std::move(stored));
+}
+
+bool TLBacklogDB::insert(TLBacklogItem&& stored)
+{
+    // A new entry is last in the file among its project's entries, and a
+    // file's groups come in project order: the end is where it mostly goes,
+    // which the hint checks with one comparison instead of a descent.
+    auto& byProject = m_records.get<by_project_id>();
+    const std::size_t before = byProject.size();
+    byProject.insert(byProject.end(), std::move(stored));
+    return byProject.size() != before;
 }
 
 bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
@@ -78,7 +79,7 @@ bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
     stored.m_nFileOrder = sameProject ? it->m_nFileOrder : ++m_nNextOrder;
     stored.m_nListOrder =
         sameProject && it->getPriority() == entry.getPriority() ? it->m_nListOrder : ++m_nNextOrder;
-    stored.m_nIDPrefix = prefixOf(stored.m_sItemID);
+    stored.m_nIDHash = hashOf(stored.m_sItemID);
     byID.replace(it, stored);
     return true;
 }
@@ -163,6 +164,21 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
     }
     bool result = true;
     const int groups = context->arraySize();
+    // The identifier index grows once to the file's size, not by rehashing
+    // as the entries arrive.
+    std::size_t entries = 0;
+    for (int g = 0; g < groups; ++g)
+    {
+        if (!context->beginReadElement(g))
+            continue;
+        if (context->beginRead(ItemsArray))
+        {
+            entries += static_cast<std::size_t>(std::max(context->arraySize(), 0));
+            context->endRead();
+        }
+        context->endRead();
+    }
+    m_records.get<by_item_id>().reserve(m_records.size() + entries);
     for (int g = 0; g < groups; ++g)
     {
         if (!context->beginReadElement(g))
