@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "kernel/ISerializeContext.h"
 #include "kernel/TLDocument.h"
@@ -33,8 +34,13 @@ void TLBacklogDB::add(TLBacklogItem&& entry)
 
 void TLBacklogDB::store(TLBacklogItem&& stored)
 {
-    stored.m_nFileOrder = stored.m_nListOrder = m_nNextOrder + 1;
     stored.m_nIDHash = hashOf(stored.m_sItemID);
+    storeHashed(std::move(stored));
+}
+
+void TLBacklogDB::storeHashed(TLBacklogItem&& stored)
+{
+    stored.m_nFileOrder = stored.m_nListOrder = m_nNextOrder + 1;
     // A file's entries are no undo steps: no command is made for them, and
     // the unique index alone refuses a duplicate.
     if (m_pDocument && m_pDocument->isLoading())
@@ -163,6 +169,8 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
         return true;
     }
     bool result = true;
+    std::vector<TLBacklogItem> batch;
+    batch.reserve(kReadBatch);
     const int groups = context->arraySize();
     // The identifier index grows once to the file's size, not by rehashing
     // as the entries arrive.
@@ -178,7 +186,8 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
         }
         context->endRead();
     }
-    m_records.get<by_item_id>().reserve(m_records.size() + entries);
+    auto& byID = m_records.get<by_item_id>();
+    byID.reserve(m_records.size() + entries);
     for (int g = 0; g < groups; ++g)
     {
         if (!context->beginReadElement(g))
@@ -189,13 +198,33 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
         if (context->beginRead(ItemsArray))
         {
             const int count = context->arraySize();
-            for (int i = 0; i < count; ++i)
+            for (int first = 0; first < count; first += kReadBatch)
             {
-                TLBacklogItem entry{TLBacklogItem::ForReading{}};
-                const bool read = entry.deserialize(context, i);
-                entry.setProjectID(owner);
-                add(std::move(entry));
-                result = result && read;
+                const int last = std::min(count, first + kReadBatch);
+                batch.clear();
+                for (int i = first; i < last; ++i)
+                {
+                    TLBacklogItem& entry = batch.emplace_back(TLBacklogItem::ForReading{});
+                    result = entry.deserialize(context, i) && result;
+                    entry.setProjectID(owner);
+                    entry.m_nIDHash = hashOf(entry.m_sItemID);
+                }
+                // In a large store each entry's bucket, and the entry
+                // already in it, is a cache miss of its own. Touched for a
+                // batch in one pass the misses overlap; one after the other
+                // they would be paid in turn.
+                for (const TLBacklogItem& entry : batch)
+                {
+                    const std::size_t n = byID.bucket(IDKeyOf{}(entry));
+                    const auto resident = byID.begin(n);
+                    if (resident != byID.end(n))
+                    {
+                        __builtin_prefetch(&resident->m_sItemID);
+                        __builtin_prefetch(&resident->m_nIDHash);
+                    }
+                }
+                for (TLBacklogItem& entry : batch)
+                    storeHashed(std::move(entry));
             }
             context->endRead();
         }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kernel/IDriven.h"
 #include "kernel/ISerializable.h"
@@ -122,9 +123,14 @@ public:
 private:
     void send(ITLUndoCommand* command);
     void store(TLBacklogItem&& entry);
+    // As store, for an entry whose identifier hash is set.
+    void storeHashed(TLBacklogItem&& entry);
     // False when the identifier is stored already.
     bool insert(TLBacklogItem&& entry);
     bool writeGroup(ISerializeContext* context, const std::string& projectID) const;
+
+    // Entries read ahead of storing them, so that their look-ups overlap.
+    static constexpr int kReadBatch = 32;
 
     Records m_records;
     TLDocument* m_pDocument;
