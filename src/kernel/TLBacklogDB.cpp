@@ -1,6 +1,7 @@
 #include "kernel/TLBacklogDB.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -112,6 +113,7 @@ TLBacklogDB::Records TLBacklogDB::itemsOfProject(const std::string& projectID) c
 {
     Records result;
     auto range = m_records.get<by_project_id>().equal_range(boost::make_tuple(projectID));
+    result.get<by_item_id>().reserve(static_cast<std::size_t>(std::distance(range.first, range.second)));
     for (auto it = range.first; it != range.second; ++it)
         result.insert(*it);
     return result;
