@@ -346,3 +346,37 @@ TEST(BacklogModel, ReadingGroupsInAnyOrder)
     EXPECT_EQ(fileOrder(*db), (Groups{{common + "5", common + "4"},
                                       {common + "1", common + "2", "q", common}}));
 }
+
+// A long group is read in several passes: the order of the file and the
+// first of two equal identifiers are kept across and within them.
+TEST(BacklogModel, ReadingALongGroupKeepsFileOrderAndFirstOfEqualIdentifiers)
+{
+    nlohmann::json items = nlohmann::json::array();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i)
+    {
+        // Entry 10 repeats entry 3, entry 40 repeats entry 5, entry 99 the first.
+        const int named = i == 10 ? 3 : i == 40 ? 5 : i == 99 ? 0 : i;
+        const std::string id = "E" + std::to_string(named);
+        items.push_back({{"ID", id}, {"Title", "t" + std::to_string(i)}, {"Priority", i % 3}});
+        if (named == i)
+            expected.push_back(id);
+    }
+    FakeContext ctx;
+    ctx.root = {{"BacklogList", {{"ProjectsArray", {{{"OwnerID", "P"}, {"ItemsArray", items}}}}}}};
+    ctx.version = 7;
+    TLDocument doc;
+    doc.setLoading(true);
+    TLBacklogDB* db = doc.getBacklogDB();
+    ASSERT_TRUE(ctx.beginRead(ISerializable::Document));
+    EXPECT_TRUE(db->deserialize(&ctx));
+    ctx.endRead();
+    doc.setLoading(false);
+
+    EXPECT_EQ(fileOrder(*db), (std::vector<std::vector<std::string>>{expected}));
+    for (const auto& [id, title] : {std::pair{"E0", "t0"}, {"E3", "t3"}, {"E5", "t5"}, {"E98", "t98"}})
+    {
+        ASSERT_NE(db->find(id), nullptr) << id;
+        EXPECT_EQ(db->find(id)->getTitle(), title);
+    }
+}
