@@ -77,6 +77,9 @@ void UITLDrawableDocumentView::setKernelDocument(TLDocument* document)
 {
     m_kernelDocument = document;
     setMetrics(TLCanvasMetrics::fromStyle(style()));
+    // Rows of an earlier document lay their cells out with the new metrics.
+    for (const auto& row : m_projectViews)
+        row->setFrameRect(row->frameRect());
 }
 
 const TLStyle& UITLDrawableDocumentView::style() const
@@ -210,9 +213,18 @@ void UITLDrawableDocumentView::updateContentWhenDocBoundsChanged(bool rescale)
     }
     if (m_gridView)
         m_gridView->updateGrid();
+    widenRows();
+}
+
+void UITLDrawableDocumentView::widenRows()
+{
+    // A zoom leaves the rows' width (in document coordinates) as it was:
+    // rows already that wide keep their cells and lines, untouched.
     const float width = widthOfProjects();
     for (const auto& row : m_projectViews) {
         TLRect r = row->frameRect();
+        if (r.width == width)
+            continue;
         r.width = width;
         row->setFrameRect(r);
     }
@@ -622,12 +634,7 @@ void UITLDrawableDocumentView::postUpdateZoom()
 
 void UITLDrawableDocumentView::onFrameChanged(const TLRect& /*frame*/)
 {
-    const float width = widthOfProjects();
-    for (const auto& row : m_projectViews) {
-        TLRect r = row->frameRect();
-        r.width = width;
-        row->setFrameRect(r);
-    }
+    widenRows();
     if (m_gridView) {
         TLRect bounds = boundsRect();
         bounds.height -= bounds.y;
