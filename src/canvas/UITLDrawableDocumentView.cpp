@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "canvas/ITLDocumentViewHost.h"
@@ -460,7 +461,8 @@ void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
     // New footnotes join the list in drawing order, as if every bar drew.
     std::sort(added.begin(), added.end(),
               [](const BarByLength* a, const BarByLength* b) { return a->drawOrder < b->drawOrder; });
-    std::vector<std::string> ids;
+    // Views of the items' own identifiers: the list copies them once.
+    std::vector<std::string_view> ids;
     ids.reserve(added.size());
     for (const BarByLength* entry : added)
         ids.push_back(entry->bar->kernelItem()->getID());

@@ -109,7 +109,7 @@ int64_t UITLViewItemsCache::footnoteSequence(const std::string& itemID) const
 }
 
 void UITLViewItemsCache::applyFootnoteChanges(const std::vector<uint64_t>& removedSequences,
-                                              const std::vector<std::string>& added,
+                                              const std::vector<std::string_view>& added,
                                               std::vector<uint64_t>& addedSequences)
 {
     addedSequences.clear();
@@ -137,9 +137,14 @@ void UITLViewItemsCache::applyFootnoteChanges(const std::vector<uint64_t>& remov
                 m_present[sequence] = false;
     }
     addedSequences.reserve(added.size());
-    for (const std::string& id : added) {
-        const auto [it, inserted] = m_footnoteList->emplace(m_nextSequence, std::string_view(id));
-        if (inserted) {
+    // Buckets for the whole batch at once, and each entry goes last in
+    // stamp order: no rehash midway, no search down the tree.
+    if (!added.empty())
+        m_footnoteList->get<1>().reserve(m_footnoteList->size() + added.size());
+    for (std::string_view id : added) {
+        const std::size_t before = m_footnoteList->size();
+        const auto it = m_footnoteList->emplace_hint(m_footnoteList->end(), m_nextSequence, id);
+        if (m_footnoteList->size() > before) {
             ++m_nextSequence;
             m_present.push_back(true);
         }

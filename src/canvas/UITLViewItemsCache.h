@@ -46,8 +46,8 @@ public:
     // Removes the entries with the given stamps, then appends the IDs in
     // order, with one posting for the whole batch; the new entries' stamps
     // come back in `addedSequences`.
-    void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences, const std::vector<std::string>& added,
-                              std::vector<uint64_t>& addedSequences);
+    void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences,
+                              const std::vector<std::string_view>& added, std::vector<uint64_t>& addedSequences);
     // Empties the list with one posting; the entries are freed after the
     // frame.
     void removeAllFootnotes();

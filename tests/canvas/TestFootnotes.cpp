@@ -76,7 +76,7 @@ TEST(ItemsCache, EntriesKeptThroughAMassRemovalOutliveTheOldList)
     for (int i = 0; i < 10; ++i)
         ids.push_back(longID(i));
     std::vector<uint64_t> sequences;
-    cache.applyFootnoteChanges({}, ids, sequences);
+    cache.applyFootnoteChanges({}, std::vector<std::string_view>(ids.begin(), ids.end()), sequences);
     ASSERT_EQ(sequences.size(), ids.size());
 
     // Seven of ten go in one batch, which makes the list afresh; the old
@@ -89,8 +89,9 @@ TEST(ItemsCache, EntriesKeptThroughAMassRemovalOutliveTheOldList)
         else
             removed.push_back(sequences[i]);
     }
+    const std::string fresh = longID(50);
     std::vector<uint64_t> added;
-    cache.applyFootnoteChanges(removed, {longID(50)}, added);
+    cache.applyFootnoteChanges(removed, {fresh}, added);
     expected.push_back(longID(50));
     f.scheduler.runMainQueue();
     ASSERT_EQ(cache.footnotes(), expected);
