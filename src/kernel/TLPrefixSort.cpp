@@ -1,5 +1,6 @@
 #include "kernel/TLPrefixSort.h"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -66,17 +67,11 @@ void TLPrefixSort::sortByPrefix(std::vector<Record>& records)
     for (const Record& r : records)
         for (unsigned b = 0; b < 8; ++b)
             seen[b][(r.prefix >> (56 - 8 * b)) & 0xff] = 1;
-    uint8_t rank[8][256];
     unsigned width[8];
     unsigned bits = 0;
     for (unsigned b = 0; b < 8; ++b)
     {
-        unsigned values = 0;
-        for (unsigned v = 0; v < 256; ++v)
-        {
-            rank[b][v] = static_cast<uint8_t>(values);
-            values += seen[b][v];
-        }
+        const unsigned values = static_cast<unsigned>(std::count(seen[b], seen[b] + 256, 1));
         width[b] = values > 1 ? static_cast<unsigned>(std::bit_width(values - 1)) : 0;
         bits += width[b];
     }
@@ -85,12 +80,24 @@ void TLPrefixSort::sortByPrefix(std::vector<Record>& records)
         radixSort(records, 64, [](const Record& r) { return r.prefix; });
         return;
     }
+    // Each byte's rank already in its place in the key.
+    uint32_t part[8][256];
+    unsigned below = bits;
+    for (unsigned b = 0; b < 8; ++b)
+    {
+        below -= width[b];
+        uint32_t rank = 0;
+        for (unsigned v = 0; v < 256; ++v)
+        {
+            part[b][v] = static_cast<uint32_t>(uint64_t{rank} << below);
+            rank += seen[b][v];
+        }
+    }
     for (Record& r : records)
     {
-        uint32_t key = 0;
-        for (unsigned b = 0; b < 8; ++b)
-            key = (key << width[b]) | rank[b][(r.prefix >> (56 - 8 * b)) & 0xff];
-        r.key = key;
+        const uint64_t p = r.prefix;
+        r.key = (part[0][p >> 56] | part[1][(p >> 48) & 0xff] | part[2][(p >> 40) & 0xff] | part[3][(p >> 32) & 0xff]) |
+                (part[4][(p >> 24) & 0xff] | part[5][(p >> 16) & 0xff] | part[6][(p >> 8) & 0xff] | part[7][p & 0xff]);
     }
     radixSort(records, bits, [](const Record& r) { return uint64_t{r.key}; });
 }
