@@ -191,14 +191,24 @@ void TLConnectionSet::buildOrders(const std::vector<uint64_t> (&prefixes)[2])
     // Called on a cleared set filled in order: slot i is the i-th pair, and
     // its stamp grows with i, so a stable sort orders equal identifiers.
     const std::size_t count = m_slots;
-    std::vector<TLPrefixSort::Record> records(count);
+    std::vector<TLPrefixSort::Record> records;
     for (int which : {Sources, Destinations})
     {
-        for (uint32_t i = 0; i < m_slots; ++i)
-            records[i] = {prefixes[which][i], i, 0};
-        TLPrefixSort::sort(records, [&](const TLPrefixSort::Record& a, const TLPrefixSort::Record& b) {
-            return key(which, a.index) < key(which, b.index);
-        });
+        const std::vector<uint64_t>& prefix = prefixes[which];
+        // A file keeps its connections by source already: then the slots
+        // are the order.
+        bool inOrder = true;
+        for (uint32_t i = 1; i < count && inOrder; ++i)
+            inOrder = prefix[i - 1] < prefix[i] || (prefix[i - 1] == prefix[i] && !(key(which, i) < key(which, i - 1)));
+        if (!inOrder)
+        {
+            records.resize(count);
+            for (uint32_t i = 0; i < count; ++i)
+                records[i] = {prefix[i], i, 0};
+            TLPrefixSort::sort(records, [&](const TLPrefixSort::Record& a, const TLPrefixSort::Record& b) {
+                return key(which, a.index) < key(which, b.index);
+            });
+        }
         Order& order = m_orders[which];
         order.blocks.reserve(count / kBlockFill + 1);
         order.lasts.reserve(count / kBlockFill + 1);
@@ -207,7 +217,8 @@ void TLConnectionSet::buildOrders(const std::vector<uint64_t> (&prefixes)[2])
             const std::size_t to = std::min(count, from + kBlockFill);
             std::vector<Entry>& block = order.blocks.emplace_back(to - from);
             for (std::size_t i = from; i < to; ++i)
-                block[i - from] = {records[i].prefix, records[i].index};
+                block[i - from] = inOrder ? Entry{prefix[i], static_cast<uint32_t>(i)}
+                                          : Entry{records[i].prefix, records[i].index};
             order.lasts.push_back(block.back());
         }
     }

@@ -178,6 +178,7 @@ std::vector<uint32_t> acceptInFileOrder(const std::vector<std::pair<TLItem*, TLI
     std::vector<uint32_t> low(n, 0);
     std::vector<uint32_t> component(n, kNone);
     uint32_t components = 0;
+    bool nontrivial = false;  // a component of more than one item
     std::vector<uint32_t> stack;
     std::vector<std::pair<uint32_t, uint32_t>> calls;  // node, next edge
     uint32_t counter = 0;
@@ -213,6 +214,7 @@ std::vector<uint32_t> acceptInFileOrder(const std::vector<std::pair<TLItem*, TLI
             if (low[done] == order[done])
             {
                 const uint32_t id = components++;
+                nontrivial = nontrivial || stack.back() != done;
                 uint32_t w = kNone;
                 do
                 {
@@ -222,6 +224,17 @@ std::vector<uint32_t> acceptInFileOrder(const std::vector<std::pair<TLItem*, TLI
                 } while (w != done);
             }
         }
+    }
+
+    std::vector<uint32_t> accepted;
+    accepted.reserve(pairs.size());
+    // Without a cycle among the items only a self-connection is refused.
+    if (!nontrivial)
+    {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (ends[2 * i] != ends[2 * i + 1])
+                accepted.push_back(static_cast<uint32_t>(i));
+        return accepted;
     }
 
     // Accepted pairs inside components, searched as they grow.
@@ -254,8 +267,6 @@ std::vector<uint32_t> acceptInFileOrder(const std::vector<std::pair<TLItem*, TLI
         return false;
     };
 
-    std::vector<uint32_t> accepted;
-    accepted.reserve(pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i)
     {
         const uint32_t s = ends[2 * i];
