@@ -7,33 +7,55 @@
 namespace
 {
 
+using Record = TLPrefixSort::Record;
+
 // Digits of 11 bits: the counts of one pass stay in the first-level cache
 // and its 2,048 write positions in the second.
 constexpr unsigned kDigitBits = 11;
+// Above this many records the passes would write all over memory: the
+// records are first dealt by their top byte into parts that fit the cache,
+// 256 parts to write to at a time, and each part is then sorted on its own.
+constexpr std::size_t kMostInCache = 65536;
+constexpr unsigned kTopBits = 8;
 
-// Least significant digit first, each pass stable, so that the last one
-// leaves the records ordered by the whole key and equal keys as they came.
+// Sorts data[0, n) by the low bits of the key, least significant digit
+// first, each pass stable, so that the last one leaves the records ordered
+// by the whole key and equal keys as they came; scratch holds n records.
 template <class KeyOf>
-void radixSort(std::vector<TLPrefixSort::Record>& records, unsigned bits, KeyOf keyOf)
+void sortByLowBits(Record* data, Record* scratch, std::size_t n, unsigned bits, unsigned mostDigitBits,
+                   std::vector<uint32_t>& counts, KeyOf keyOf)
 {
-    if (bits == 0)
+    if (bits == 0 || n < 2)
         return;
-    const std::size_t n = records.size();
-    const unsigned passes = (bits + kDigitBits - 1) / kDigitBits;
+    const uint64_t lowMask = bits >= 64 ? UINT64_MAX : (uint64_t{1} << bits) - 1;
+    if (n <= 16)
+    {
+        // Insertion, moving only past greater keys: stable.
+        for (std::size_t i = 1; i < n; ++i)
+        {
+            const Record r = data[i];
+            const uint64_t key = keyOf(r) & lowMask;
+            std::size_t at = i;
+            for (; at > 0 && (keyOf(data[at - 1]) & lowMask) > key; --at)
+                data[at] = data[at - 1];
+            data[at] = r;
+        }
+        return;
+    }
+    const unsigned passes = (bits + mostDigitBits - 1) / mostDigitBits;
     const unsigned digit = (bits + passes - 1) / passes;
     const std::size_t buckets = std::size_t{1} << digit;
     const uint64_t mask = buckets - 1;
     // Every pass's counts in one read of the records.
-    std::vector<uint32_t> counts(passes * buckets, 0);
-    for (const TLPrefixSort::Record& r : records)
+    counts.assign(passes * buckets, 0);
+    for (std::size_t i = 0; i < n; ++i)
     {
-        const uint64_t key = keyOf(r);
+        const uint64_t key = keyOf(data[i]);
         for (unsigned p = 0; p < passes; ++p)
             ++counts[p * buckets + ((key >> (p * digit)) & mask)];
     }
-    std::vector<TLPrefixSort::Record> other(n);
-    TLPrefixSort::Record* from = records.data();
-    TLPrefixSort::Record* to = other.data();
+    Record* from = data;
+    Record* to = scratch;
     for (unsigned p = 0; p < passes; ++p)
     {
         const unsigned shift = p * digit;
@@ -46,13 +68,45 @@ void radixSort(std::vector<TLPrefixSort::Record>& records, unsigned bits, KeyOf 
             sum += std::exchange(count[b], sum);
         for (std::size_t i = 0; i < n; ++i)
         {
-            const TLPrefixSort::Record& r = from[i];
+            const Record& r = from[i];
             to[count[(keyOf(r) >> shift) & mask]++] = r;
         }
         std::swap(from, to);
     }
-    if (from != records.data())
-        records.swap(other);
+    if (from != data)
+        std::copy(from, from + n, data);
+}
+
+// Stable by the low bits of the key.
+template <class KeyOf>
+void radixSort(std::vector<Record>& records, unsigned bits, KeyOf keyOf)
+{
+    if (bits == 0)
+        return;
+    const std::size_t n = records.size();
+    std::vector<Record> other(n);
+    std::vector<uint32_t> counts;
+    if (n <= kMostInCache || bits <= kTopBits)
+    {
+        sortByLowBits(records.data(), other.data(), n, bits, kDigitBits, counts, keyOf);
+        return;
+    }
+    const unsigned below = bits - kTopBits;
+    std::size_t first[(1u << kTopBits) + 1] = {};
+    for (const Record& r : records)
+        ++first[((keyOf(r) >> below) & ((1u << kTopBits) - 1)) + 1];
+    for (std::size_t b = 0; b < (1u << kTopBits); ++b)
+        first[b + 1] += first[b];
+    {
+        std::size_t next[1u << kTopBits];
+        std::copy(first, first + (1u << kTopBits), next);
+        for (const Record& r : records)
+            other[next[(keyOf(r) >> below) & ((1u << kTopBits) - 1)]++] = r;
+    }
+    for (std::size_t b = 0; b < (1u << kTopBits); ++b)
+        sortByLowBits(other.data() + first[b], records.data() + first[b], first[b + 1] - first[b], below, kTopBits,
+                      counts, keyOf);
+    records.swap(other);
 }
 
 }  // namespace

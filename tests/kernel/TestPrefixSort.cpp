@@ -53,6 +53,9 @@ TEST(PrefixSort, OrdersAsAStableSortByPrefixThenTie)
         {"already in order", 3000, {hex, hex, hex, hex, "-", hex, hex, hex}, 5, 1},
         {"reversed", 3000, {hex, hex, hex, hex, "-", hex, hex, hex}, 5, 2},
         {"too few for the passes", 100, {hex, hex, "0", "0", "0", "0", "0", "0"}, 3, 0},
+        {"more than the cache holds", 150000, {hex, hex, hex, hex, hex, hex, hex, hex}, 1000, 0},
+        {"more than the cache holds, any byte", 100000, {any, any, any, any, any, any, any, any}, 1000, 0},
+        {"more than the cache holds, few values", 100000, {"ABC", "DE", "-", "-", "FG", "-", "-", "-"}, 9, 0},
     };
     for (const Case& c : cases)
     {
