@@ -1,8 +1,10 @@
 #include "kernel/TLBacklogDB.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "kernel/ISerializeContext.h"
 #include "kernel/TLDocument.h"
@@ -20,16 +22,6 @@ void TLBacklogDB::send(ITLUndoCommand* command)
         m_pDocument->onCommand(owned.release());
 }
 
-uint64_t TLBacklogDB::prefixOf(std::string_view id) noexcept
-{
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, id.data(), id.size() < 8 ? id.size() : 8);
-    uint64_t value = 0;
-    for (unsigned char b : bytes)
-        value = (value << 8) | b;
-    return value;
-}
-
 void TLBacklogDB::add(const TLBacklogItem& entry)
 {
     TLBacklogItem stored(entry);
@@ -43,13 +35,18 @@ void TLBacklogDB::add(TLBacklogItem&& entry)
 
 void TLBacklogDB::store(TLBacklogItem&& stored)
 {
+    stored.m_nIDHash = hashOf(stored.m_sItemID);
+    storeHashed(std::move(stored));
+}
+
+void TLBacklogDB::storeHashed(TLBacklogItem&& stored)
+{
     stored.m_nFileOrder = stored.m_nListOrder = m_nNextOrder + 1;
-    stored.m_nIDPrefix = prefixOf(stored.m_sItemID);
     // A file's entries are no undo steps: no command is made for them, and
     // the unique index alone refuses a duplicate.
     if (m_pDocument && m_pDocument->isLoading())
     {
-        if (m_records.insert(std::move(stored)).second)
+        if (insert(std::move(stored)))
         {
             ++m_nNextOrder;
             m_pDocument->setModified(true);
@@ -61,7 +58,18 @@ void TLBacklogDB::store(TLBacklogItem&& stored)
         return;
     send(new TLUndoCommand_Project_Add_Backlog(this, BacklogItem, stored));
     ++m_nNextOrder;
-    m_records.insert(std::move(stored));
+    insert(std::move(stored));
+}
+
+bool TLBacklogDB::insert(TLBacklogItem&& stored)
+{
+    // A new entry is last in the file among its project's entries, and a
+    // file's groups come in project order: the end is where it mostly goes,
+    // which the hint checks with one comparison instead of a descent.
+    auto& byProject = m_records.get<by_project_id>();
+    const std::size_t before = byProject.size();
+    byProject.insert(byProject.end(), std::move(stored));
+    return byProject.size() != before;
 }
 
 bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
@@ -78,7 +86,7 @@ bool TLBacklogDB::edit(const std::string& id, const TLBacklogItem& entry)
     stored.m_nFileOrder = sameProject ? it->m_nFileOrder : ++m_nNextOrder;
     stored.m_nListOrder =
         sameProject && it->getPriority() == entry.getPriority() ? it->m_nListOrder : ++m_nNextOrder;
-    stored.m_nIDPrefix = prefixOf(stored.m_sItemID);
+    stored.m_nIDHash = hashOf(stored.m_sItemID);
     byID.replace(it, stored);
     return true;
 }
@@ -105,6 +113,7 @@ TLBacklogDB::Records TLBacklogDB::itemsOfProject(const std::string& projectID) c
 {
     Records result;
     auto range = m_records.get<by_project_id>().equal_range(boost::make_tuple(projectID));
+    result.get<by_item_id>().reserve(static_cast<std::size_t>(std::distance(range.first, range.second)));
     for (auto it = range.first; it != range.second; ++it)
         result.insert(*it);
     return result;
@@ -162,7 +171,25 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
         return true;
     }
     bool result = true;
+    std::vector<TLBacklogItem> batch;
+    batch.reserve(kReadBatch);
     const int groups = context->arraySize();
+    // The identifier index grows once to the file's size, not by rehashing
+    // as the entries arrive.
+    std::size_t entries = 0;
+    for (int g = 0; g < groups; ++g)
+    {
+        if (!context->beginReadElement(g))
+            continue;
+        if (context->beginRead(ItemsArray))
+        {
+            entries += static_cast<std::size_t>(std::max(context->arraySize(), 0));
+            context->endRead();
+        }
+        context->endRead();
+    }
+    auto& byID = m_records.get<by_item_id>();
+    byID.reserve(m_records.size() + entries);
     for (int g = 0; g < groups; ++g)
     {
         if (!context->beginReadElement(g))
@@ -173,13 +200,33 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
         if (context->beginRead(ItemsArray))
         {
             const int count = context->arraySize();
-            for (int i = 0; i < count; ++i)
+            for (int first = 0; first < count; first += kReadBatch)
             {
-                TLBacklogItem entry{TLBacklogItem::ForReading{}};
-                const bool read = entry.deserialize(context, i);
-                entry.setProjectID(owner);
-                add(std::move(entry));
-                result = result && read;
+                const int last = std::min(count, first + kReadBatch);
+                batch.clear();
+                for (int i = first; i < last; ++i)
+                {
+                    TLBacklogItem& entry = batch.emplace_back(TLBacklogItem::ForReading{});
+                    result = entry.deserialize(context, i) && result;
+                    entry.setProjectID(owner);
+                    entry.m_nIDHash = hashOf(entry.m_sItemID);
+                }
+                // In a large store each entry's bucket, and the entry
+                // already in it, is a cache miss of its own. Touched for a
+                // batch in one pass the misses overlap; one after the other
+                // they would be paid in turn.
+                for (const TLBacklogItem& entry : batch)
+                {
+                    const std::size_t n = byID.bucket(IDKeyOf{}(entry));
+                    const auto resident = byID.begin(n);
+                    if (resident != byID.end(n))
+                    {
+                        __builtin_prefetch(&resident->m_sItemID);
+                        __builtin_prefetch(&resident->m_nIDHash);
+                    }
+                }
+                for (TLBacklogItem& entry : batch)
+                    storeHashed(std::move(entry));
             }
             context->endRead();
         }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <boost/multi_index/composite_key.hpp>
+#include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/mem_fun.hpp>
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/tag.hpp>
 #include <boost/multi_index_container.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kernel/IDriven.h"
 #include "kernel/ISerializable.h"
@@ -19,7 +22,7 @@ class TLDocument;
 class TLProject;
 
 // All backlog entries of a document, indexed by project, by entry identifier
-// (unique) and by priority (highest first). Every change is sent to the
+// (unique, hashed: it has no order) and by priority (highest first). Every change is sent to the
 // document as a command.
 class TLBacklogDB : public ISerializable, public IDriven
 {
@@ -28,33 +31,35 @@ public:
     struct by_item_id {};
     struct by_priority {};
 
-    // An entry identifier as the unique index compares it: its first eight
-    // bytes as a big-endian number (zero-padded), the whole identifier only
-    // when those tie, which is byte order. The number is kept in the entry,
-    // so a walk down the index reads its nodes and not the identifiers'
-    // heap buffers; the store sets it on every entry it takes.
+    // An entry identifier as the unique index sees it: the hash of the whole
+    // identifier next to the identifier. The hash is kept in the entry, so
+    // that a bucket's other entries and a rehash are told apart by their
+    // nodes alone, without reading the identifiers' heap buffers; the store
+    // sets it on every entry it takes.
     struct IDKey
     {
-        uint64_t prefix;
+        std::size_t hash;
         std::string_view id;
     };
-    static uint64_t prefixOf(std::string_view id) noexcept;
-    static IDKey keyOf(std::string_view id) noexcept { return {prefixOf(id), id}; }
+    static std::size_t hashOf(std::string_view id) noexcept { return std::hash<std::string_view>{}(id); }
+    static IDKey keyOf(std::string_view id) noexcept { return {hashOf(id), id}; }
     struct IDKeyOf
     {
         using result_type = IDKey;
         IDKey operator()(const TLBacklogItem& entry) const noexcept
         {
-            return {entry.m_nIDPrefix, entry.m_sItemID};
+            return {entry.m_nIDHash, entry.m_sItemID};
         }
     };
-    struct IDLess
+    struct IDHash
+    {
+        std::size_t operator()(const IDKey& key) const noexcept { return key.hash; }
+    };
+    struct IDEqual
     {
         bool operator()(const IDKey& a, const IDKey& b) const noexcept
         {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
-            return a.id < b.id;
+            return a.hash == b.hash && a.id == b.id;
         }
     };
 
@@ -73,7 +78,8 @@ public:
                                                       &TLBacklogItem::getProjectID>,
                     boost::multi_index::const_mem_fun<TLBacklogItem, uint64_t,
                                                       &TLBacklogItem::getFileOrder>>>,
-            boost::multi_index::ordered_unique<boost::multi_index::tag<by_item_id>, IDKeyOf, IDLess>,
+            boost::multi_index::hashed_unique<boost::multi_index::tag<by_item_id>, IDKeyOf, IDHash,
+                                              IDEqual>,
             boost::multi_index::ordered_non_unique<
                 boost::multi_index::tag<by_priority>,
                 boost::multi_index::composite_key<
@@ -117,7 +123,14 @@ public:
 private:
     void send(ITLUndoCommand* command);
     void store(TLBacklogItem&& entry);
+    // As store, for an entry whose identifier hash is set.
+    void storeHashed(TLBacklogItem&& entry);
+    // False when the identifier is stored already.
+    bool insert(TLBacklogItem&& entry);
     bool writeGroup(ISerializeContext* context, const std::string& projectID) const;
+
+    // Entries read ahead of storing them, so that their look-ups overlap.
+    static constexpr int kReadBatch = 32;
 
     Records m_records;
     TLDocument* m_pDocument;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +56,6 @@ private:
     friend class TLBacklogDB;
     uint64_t m_nFileOrder = 0;
     uint64_t m_nListOrder = 0;
-    uint64_t m_nIDPrefix = 0;  // set by the store, see TLBacklogDB::IDKey
+    std::size_t m_nIDHash = 0;  // set by the store, see TLBacklogDB::IDKey
     bool m_bIDPending = false;
 };

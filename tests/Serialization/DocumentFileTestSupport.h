@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace docfile
 {
@@ -120,10 +122,23 @@ inline void expectSameDocument(TLDocument& a, TLDocument& b)
         }
     }
     EXPECT_EQ(connectionSet(a), connectionSet(b));
-    const auto& ra = a.getBacklogDB()->records().get<TLBacklogDB::by_item_id>();
-    const auto& rb = b.getBacklogDB()->records().get<TLBacklogDB::by_item_id>();
+    // The identifier index has no order: the two stores are compared in
+    // identifier order through sorted views.
+    const auto byID = [](TLDocument& document) {
+        std::vector<const TLBacklogItem*> entries;
+        for (const TLBacklogItem& entry : document.getBacklogDB()->records())
+            entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](const TLBacklogItem* x, const TLBacklogItem* y) {
+            return x->getItemID() < y->getItemID();
+        });
+        return entries;
+    };
+    const std::vector<const TLBacklogItem*> ra = byID(a);
+    const std::vector<const TLBacklogItem*> rb = byID(b);
     ASSERT_EQ(ra.size(), rb.size());
-    for (auto ea = ra.begin(), eb = rb.begin(); ea != ra.end(); ++ea, ++eb) {
+    for (std::size_t i = 0; i < ra.size(); ++i) {
+        const TLBacklogItem* ea = ra[i];
+        const TLBacklogItem* eb = rb[i];
         EXPECT_EQ(ea->getItemID(), eb->getItemID());
         EXPECT_EQ(ea->getTitle(), eb->getTitle());
         EXPECT_EQ(ea->getNotes(), eb->getNotes());

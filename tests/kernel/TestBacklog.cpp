@@ -290,3 +290,93 @@ TEST(BacklogModel, ReadingByVersion)
     ctx.endRead();
     EXPECT_EQ(doc.getBacklogDB()->find("E")->getProjectID(), "");
 }
+
+// A hand-made file: groups out of project order, a project split over two
+// groups, an identifier repeated across groups, identifiers that share all
+// but their last byte and one that is the start of another.
+TEST(BacklogModel, ReadingGroupsInAnyOrder)
+{
+    using Groups = std::vector<std::vector<std::string>>;
+    const std::string common(40, 'A');
+    nlohmann::json groups = nlohmann::json::array();
+    const auto group = [&](const std::string& owner, std::vector<std::pair<std::string, int>> entries) {
+        nlohmann::json items = nlohmann::json::array();
+        for (const auto& [id, priority] : entries)
+            items.push_back({{"ID", id}, {"Title", owner + ":" + id}, {"Priority", priority}});
+        groups.push_back({{"OwnerID", owner}, {"ItemsArray", items}});
+    };
+    group("Q", {{common + "1", 1}, {common + "2", 3}});
+    group("P", {{common, 2}, {common + "3", 2}});
+    group("Q", {{common + "1", 5}, {"q", 1}});  // the repeated one is dropped
+    group("P", {{common + "4", 4}});
+
+    FakeContext ctx;
+    ctx.root = {{"BacklogList", {{"ProjectsArray", groups}}}};
+    ctx.version = 7;
+    TLDocument doc;
+    doc.setLoading(true);
+    TLBacklogDB* db = doc.getBacklogDB();
+    ASSERT_TRUE(ctx.beginRead(ISerializable::Document));
+    EXPECT_TRUE(db->deserialize(&ctx));
+    ctx.endRead();
+    EXPECT_EQ(ctx.depth(), 0u);
+    doc.setLoading(false);
+
+    ASSERT_EQ(db->records().size(), 6u);
+    EXPECT_EQ(db->find(common + "1")->getTitle(), "Q:" + common + "1");
+    EXPECT_EQ(db->find(common + "1")->getPriority(), 1);
+    EXPECT_EQ(db->find(common)->getTitle(), "P:" + common);
+    EXPECT_EQ(db->find(common.substr(1)), nullptr);
+    EXPECT_EQ(db->find(common + "5"), nullptr);
+    EXPECT_EQ(fileOrder(*db), (Groups{{common, common + "3", common + "4"},
+                                      {common + "1", common + "2", "q"}}));
+    EXPECT_EQ(listing(*db, "P"), (std::vector<std::string>{"P:" + common + "4", "P:" + common,
+                                                           "P:" + common + "3"}));
+
+    // What was read takes edits, removals and new entries like any other.
+    TLBacklogItem renamed = *db->find(common + "3");
+    renamed.m_sItemID = common + "5";
+    EXPECT_TRUE(db->edit(common + "3", renamed));
+    EXPECT_EQ(db->find(common + "3"), nullptr);
+    EXPECT_EQ(db->find(common + "5")->getTitle(), "P:" + common + "3");
+    EXPECT_TRUE(db->remove(common));
+    EXPECT_FALSE(db->remove(common));
+    db->add(entry(common, "Q", 0, "new"));
+    EXPECT_EQ(db->find(common)->getTitle(), "new");
+    EXPECT_EQ(fileOrder(*db), (Groups{{common + "5", common + "4"},
+                                      {common + "1", common + "2", "q", common}}));
+}
+
+// A long group is read in several passes: the order of the file and the
+// first of two equal identifiers are kept across and within them.
+TEST(BacklogModel, ReadingALongGroupKeepsFileOrderAndFirstOfEqualIdentifiers)
+{
+    nlohmann::json items = nlohmann::json::array();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i)
+    {
+        // Entry 10 repeats entry 3, entry 40 repeats entry 5, entry 99 the first.
+        const int named = i == 10 ? 3 : i == 40 ? 5 : i == 99 ? 0 : i;
+        const std::string id = "E" + std::to_string(named);
+        items.push_back({{"ID", id}, {"Title", "t" + std::to_string(i)}, {"Priority", i % 3}});
+        if (named == i)
+            expected.push_back(id);
+    }
+    FakeContext ctx;
+    ctx.root = {{"BacklogList", {{"ProjectsArray", {{{"OwnerID", "P"}, {"ItemsArray", items}}}}}}};
+    ctx.version = 7;
+    TLDocument doc;
+    doc.setLoading(true);
+    TLBacklogDB* db = doc.getBacklogDB();
+    ASSERT_TRUE(ctx.beginRead(ISerializable::Document));
+    EXPECT_TRUE(db->deserialize(&ctx));
+    ctx.endRead();
+    doc.setLoading(false);
+
+    EXPECT_EQ(fileOrder(*db), (std::vector<std::vector<std::string>>{expected}));
+    for (const auto& [id, title] : {std::pair{"E0", "t0"}, {"E3", "t3"}, {"E5", "t5"}, {"E98", "t98"}})
+    {
+        ASSERT_NE(db->find(id), nullptr) << id;
+        EXPECT_EQ(db->find(id)->getTitle(), title);
+    }
+}
