@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <functional>
+#include <new>
 
 #include "kernel/TLItem.h"
 
@@ -22,11 +24,12 @@ std::string_view TLItemRegistry::Slot::key() const noexcept
 
 std::size_t TLItemRegistry::probe(std::string_view id, std::uint64_t hash) const
 {
-    const std::size_t mask = m_slots.size() - 1;
+    const Slot* table = slots();
+    const std::size_t mask = m_capacity - 1;
     std::size_t at = static_cast<std::size_t>(hash) & mask;
     while (true)
     {
-        const Slot& slot = m_slots[at];
+        const Slot& slot = table[at];
         if (slot.item == nullptr || (slot.hash == hash && slot.key() == id))
             return at;
         at = (at + 1) & mask;
@@ -35,19 +38,25 @@ std::size_t TLItemRegistry::probe(std::string_view id, std::uint64_t hash) const
 
 void TLItemRegistry::rehash(std::size_t capacity)
 {
-    std::vector<Slot> old;
-    old.swap(m_slots);
-    m_slots.resize(capacity);
+    if (capacity > SIZE_MAX / sizeof(Slot))
+        throw std::bad_alloc();
+    // All zero bytes are free slots.
+    TLHugePageBuffer table(capacity * sizeof(Slot));
+    Slot* fresh = static_cast<Slot*>(table.data());
+    const Slot* old = slots();
     const std::size_t mask = capacity - 1;
-    for (const Slot& slot : old)
+    for (std::size_t i = 0; i < m_capacity; ++i)
     {
+        const Slot& slot = old[i];
         if (slot.item == nullptr)
             continue;
         std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-        while (m_slots[at].item != nullptr)
+        while (fresh[at].item != nullptr)
             at = (at + 1) & mask;
-        m_slots[at] = slot;
+        fresh[at] = slot;
     }
+    m_table = std::move(table);
+    m_capacity = capacity;
 }
 
 void TLItemRegistry::reserve(std::size_t count)
@@ -56,7 +65,7 @@ void TLItemRegistry::reserve(std::size_t count)
     std::size_t capacity = 16;
     while (capacity < count * 2)
         capacity *= 2;
-    if (capacity > m_slots.size())
+    if (capacity > m_capacity)
         rehash(capacity);
 }
 
@@ -71,7 +80,7 @@ bool TLItemRegistry::insert(TLItem* item)
 
 bool TLItemRegistry::insert(TLItem* item, std::string_view id, std::uint64_t hash)
 {
-    Slot& slot = m_slots[probe(id, hash)];
+    Slot& slot = slots()[probe(id, hash)];
     if (slot.item != nullptr)
         return false;
     // Longer identifiers than any we make stay with their item.
@@ -99,7 +108,7 @@ std::size_t TLItemRegistry::insertAll(TLItem* const* items, std::size_t count)
     // Room for all of them first: a rehash midway would move the slots
     // already fetched.
     reserve(m_count + count);
-    if (m_slots.empty())
+    if (m_capacity == 0)
         return 0;
     // Far enough ahead for the slot to arrive before its turn, near enough
     // that it is still cached then. The item's identifier is fetched twice
@@ -111,7 +120,8 @@ std::size_t TLItemRegistry::insertAll(TLItem* const* items, std::size_t count)
         std::uint64_t hash;
     };
     Pending ahead[kAhead];
-    const std::size_t mask = m_slots.size() - 1;
+    Slot* table = slots();
+    const std::size_t mask = m_capacity - 1;
     auto start = [&](std::size_t i) {
         if (i + kAhead < count && items[i + kAhead] != nullptr)
             __builtin_prefetch(items[i + kAhead]);
@@ -120,7 +130,7 @@ std::size_t TLItemRegistry::insertAll(TLItem* const* items, std::size_t count)
         const std::string_view id = items[i]->getID();
         const std::uint64_t hash = hashOf(id);
         ahead[i % kAhead] = {id, hash};
-        __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & mask], 1);
+        __builtin_prefetch(&table[static_cast<std::size_t>(hash) & mask], 1);
     };
     for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
         start(i);
@@ -143,14 +153,14 @@ TLItem* TLItemRegistry::find(std::string_view id) const
 {
     if (m_count == 0)
         return nullptr;
-    return m_slots[probe(id, hashOf(id))].item;
+    return slots()[probe(id, hashOf(id))].item;
 }
 
 std::uint64_t TLItemRegistry::prefetch(std::string_view id) const
 {
     const std::uint64_t hash = hashOf(id);
-    if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
+    if (m_capacity != 0)
+        __builtin_prefetch(&slots()[static_cast<std::size_t>(hash) & (m_capacity - 1)]);
     return hash;
 }
 
@@ -158,28 +168,29 @@ TLItem* TLItemRegistry::find(std::string_view id, std::uint64_t hash) const
 {
     if (m_count == 0)
         return nullptr;
-    return m_slots[probe(id, hash)].item;
+    return slots()[probe(id, hash)].item;
 }
 
 bool TLItemRegistry::erase(std::string_view id)
 {
     if (m_count == 0)
         return false;
-    const std::size_t mask = m_slots.size() - 1;
+    Slot* table = slots();
+    const std::size_t mask = m_capacity - 1;
     std::size_t hole = probe(id, hashOf(id));
-    if (m_slots[hole].item == nullptr)
+    if (table[hole].item == nullptr)
         return false;
-    m_slots[hole] = Slot{};
+    table[hole] = Slot{};
     --m_count;
     // Entries after the hole that would not be found across it move back.
-    for (std::size_t at = (hole + 1) & mask; m_slots[at].item != nullptr; at = (at + 1) & mask)
+    for (std::size_t at = (hole + 1) & mask; table[at].item != nullptr; at = (at + 1) & mask)
     {
-        const std::size_t home = static_cast<std::size_t>(m_slots[at].hash) & mask;
+        const std::size_t home = static_cast<std::size_t>(table[at].hash) & mask;
         const bool reachable = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
         if (reachable)
         {
-            m_slots[hole] = m_slots[at];
-            m_slots[at] = Slot{};
+            table[hole] = table[at];
+            table[at] = Slot{};
             hole = at;
         }
     }

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "kernel/TLHugePageBuffer.h"
 
 class TLItem;
 
@@ -52,6 +53,9 @@ private:
     void rehash(std::size_t capacity);
     bool insert(TLItem* item, std::string_view id, std::uint64_t hash);
 
-    std::vector<Slot> m_slots;
+    Slot* slots() const noexcept { return static_cast<Slot*>(m_table.data()); }
+
+    TLHugePageBuffer m_table;
+    std::size_t m_capacity = 0;  // a power of two, or none
     std::size_t m_count = 0;
 };
