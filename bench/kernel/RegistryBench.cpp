@@ -64,7 +64,7 @@ void BM_RegistryOpen(benchmark::State& state)
         auto registry = std::make_unique<TLItemRegistry>();
         registry->insertAll(s.items.data(), s.items.size());
         constexpr std::size_t kRun = 32;
-        std::array<std::uint64_t, kRun> hashes{};
+        std::array<TLItemRegistry::Key, kRun> hashes{};
         std::size_t found = 0;
         for (std::size_t begin = 0; begin < s.ends.size(); begin += kRun) {
             const std::size_t end = std::min(s.ends.size(), begin + kRun);
