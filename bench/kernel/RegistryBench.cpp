@@ -81,8 +81,8 @@ void BM_RegistryOpen(benchmark::State& state)
     }
     state.counters["faults_per_item"] = benchmark::Counter(static_cast<double>(faults) / static_cast<double>(state.range(0)),
                                                            benchmark::Counter::kAvgIterations);
-    state.counters["ns_per_item"] = benchmark::Counter(static_cast<double>(state.range(0)) * 1e-9,
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_item"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

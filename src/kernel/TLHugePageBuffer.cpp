@@ -54,6 +54,7 @@ TLHugePageBuffer::TLHugePageBuffer(std::size_t bytes, Backing wanted)
                 if (wanted == Backing::HugePages && ::madvise(aligned, length, MADV_HUGEPAGE) == 0)
                     m_backing = Backing::HugePages;
 #endif
+                populate();
                 return;
             }
         }
@@ -92,6 +93,21 @@ TLHugePageBuffer& TLHugePageBuffer::operator=(TLHugePageBuffer&& other) noexcept
         m_backing = std::exchange(other.m_backing, Backing::None);
     }
     return *this;
+}
+
+void TLHugePageBuffer::populate() noexcept
+{
+    // A table is read before it is written to: a page first read is the
+    // shared zero page, and its first write faults a second time. Written
+    // to now, each page faults once, or not at all where the system can
+    // fill the page tables in one call.
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(m_data, m_mapped, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    auto* bytes = static_cast<volatile char*>(m_data);
+    for (std::size_t at = 0; at < m_mapped; at += 4096)
+        bytes[at] = 0;
 }
 
 void TLHugePageBuffer::release() noexcept

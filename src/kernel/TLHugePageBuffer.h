@@ -40,6 +40,7 @@ public:
     static constexpr std::size_t kMapFrom = std::size_t{4} << 20;
 
 private:
+    void populate() noexcept;
     void release() noexcept;
 
     void* m_data = nullptr;
