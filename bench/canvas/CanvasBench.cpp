@@ -243,7 +243,9 @@ void BM_GeneratePreview(benchmark::State& state)
 BENCHMARK(BM_GeneratePreview)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first draw at zoom 1 right after a draw at the fit: every bar that
-// stops being a footnote is settled in it.
+// stops being a footnote is settled before it. Then the main queue runs
+// (the dropped footnotes are freed there) and the same area is drawn once
+// more without a change: the steady draw the first one is held against.
 void BM_FirstDrawAfterZoomIn(benchmark::State& state)
 {
     g_items = static_cast<int>(state.range(0));
@@ -258,33 +260,60 @@ void BM_FirstDrawAfterZoomIn(benchmark::State& state)
         TLQtSurface surface(painter, &services().images);
         view->drawRect(surface, dirty);
     };
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     double zoomMs = 0.0;
     double footnotesMs = 0.0;
     double drawMs = 0.0;
+    double queueMs = 0.0;
+    double steadyMs = 0.0;
+    // One round before: the process's first titles at zoom 1 are laid out
+    // once for all, so that neither size's figure depends on which runs
+    // first.
+    fit2(*view);
+    drawOnce();
+    view->setZoom(1.0f);
+    drawOnce();
+    services().scheduler.runMainQueue();
     for (auto _ : state) {
         state.PauseTiming();
         fit2(*view);
         drawOnce();
         services().scheduler.runMainQueue();
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         view->setZoom(1.0f);
-        const auto t1 = std::chrono::steady_clock::now();
+        const auto t1 = Clock::now();
         view->updateFootnoteBookkeeping();
-        const auto t2 = std::chrono::steady_clock::now();
+        const auto t2 = Clock::now();
         drawOnce();
-        const auto t3 = std::chrono::steady_clock::now();
-        zoomMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        footnotesMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
-        drawMs += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        const auto t3 = Clock::now();
+        state.PauseTiming();
+        // What the main queue does after the frame, then the next frame.
+        const auto t4 = Clock::now();
+        services().scheduler.runMainQueue();
+        const auto t5 = Clock::now();
+        drawOnce();
+        const auto t6 = Clock::now();
+        state.ResumeTiming();
+        zoomMs += ms(t0, t1);
+        footnotesMs += ms(t1, t2);
+        drawMs += ms(t2, t3);
+        queueMs += ms(t4, t5);
+        steadyMs += ms(t5, t6);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["zoom_ms"] = zoomMs / n;
     state.counters["footnotes_ms"] = footnotesMs / n;
     state.counters["draw_ms"] = drawMs / n;
+    state.counters["queue_ms"] = queueMs / n;
+    state.counters["steady_ms"] = steadyMs / n;
+    state.counters["first_per_steady"] = steadyMs > 0.0 ? drawMs / steadyMs : 0.0;
     state.counters["footnotes_at_zoom1"] = static_cast<double>(view->_itemsCache().footnotes().size());
 }
-BENCHMARK(BM_FirstDrawAfterZoomIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstDrawAfterZoomIn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "canvas/ITLDocumentViewHost.h"
@@ -77,6 +78,9 @@ void UITLDrawableDocumentView::setKernelDocument(TLDocument* document)
 {
     m_kernelDocument = document;
     setMetrics(TLCanvasMetrics::fromStyle(style()));
+    // Rows of an earlier document lay their cells out with the new metrics.
+    for (const auto& row : m_projectViews)
+        row->setFrameRect(row->frameRect());
 }
 
 const TLStyle& UITLDrawableDocumentView::style() const
@@ -210,9 +214,18 @@ void UITLDrawableDocumentView::updateContentWhenDocBoundsChanged(bool rescale)
     }
     if (m_gridView)
         m_gridView->updateGrid();
+    widenRows();
+}
+
+void UITLDrawableDocumentView::widenRows()
+{
+    // A zoom leaves the rows' width (in document coordinates) as it was:
+    // rows already that wide keep their cells and lines, untouched.
     const float width = widthOfProjects();
     for (const auto& row : m_projectViews) {
         TLRect r = row->frameRect();
+        if (r.width == width)
+            continue;
         r.width = width;
         row->setFrameRect(r);
     }
@@ -448,7 +461,8 @@ void UITLDrawableDocumentView::settleFootnotes(std::size_t from, std::size_t to)
     // New footnotes join the list in drawing order, as if every bar drew.
     std::sort(added.begin(), added.end(),
               [](const BarByLength* a, const BarByLength* b) { return a->drawOrder < b->drawOrder; });
-    std::vector<std::string> ids;
+    // Views of the items' own identifiers: the list copies them once.
+    std::vector<std::string_view> ids;
     ids.reserve(added.size());
     for (const BarByLength* entry : added)
         ids.push_back(entry->bar->kernelItem()->getID());
@@ -622,12 +636,7 @@ void UITLDrawableDocumentView::postUpdateZoom()
 
 void UITLDrawableDocumentView::onFrameChanged(const TLRect& /*frame*/)
 {
-    const float width = widthOfProjects();
-    for (const auto& row : m_projectViews) {
-        TLRect r = row->frameRect();
-        r.width = width;
-        row->setFrameRect(r);
-    }
+    widenRows();
     if (m_gridView) {
         TLRect bounds = boundsRect();
         bounds.height -= bounds.y;

@@ -155,6 +155,8 @@ protected:
 
 private:
     void applyPlatformFrameSize(const TLSize& size);
+    // Gives every row the width of the document's span.
+    void widenRows();
     void postUpdateZoom();
     TLRect visibleRect() const;
 

@@ -6,7 +6,9 @@
 #include <boost/multi_index_container.hpp>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,12 +46,12 @@ public:
     // Removes the entries with the given stamps, then appends the IDs in
     // order, with one posting for the whole batch; the new entries' stamps
     // come back in `addedSequences`.
-    void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences, const std::vector<std::string>& added,
-                              std::vector<uint64_t>& addedSequences);
+    void applyFootnoteChanges(const std::vector<uint64_t>& removedSequences,
+                              const std::vector<std::string_view>& added, std::vector<uint64_t>& addedSequences);
     // Empties the list with one posting; the entries are freed after the
     // frame.
     void removeAllFootnotes();
-    std::size_t footnoteCount() const { return m_footnoteList.size(); }
+    std::size_t footnoteCount() const { return m_footnoteList->size(); }
     const std::vector<std::string>& footnotes() const;
     bool hasFootnoteSequence(uint64_t sequence) const { return sequence < m_present.size() && m_present[sequence]; }
 
@@ -58,9 +60,21 @@ private:
     // Drops the ID from the list; false when it was not there.
     bool eraseFootnote(const std::string& itemID);
 
+    // An entry and its ID live in the list's own pool (see FootnoteStore).
     struct Footnote {
+        using allocator_type = std::pmr::polymorphic_allocator<char>;
         uint64_t sequence;
-        std::string itemID;
+        std::pmr::string itemID;
+
+        Footnote(uint64_t s, std::string_view id, const allocator_type& pool) : sequence(s), itemID(id, pool) {}
+        Footnote(const Footnote& other, const allocator_type& pool)
+            : sequence(other.sequence), itemID(other.itemID, pool)
+        {
+        }
+    };
+    struct FootnoteID {
+        using result_type = std::string_view;
+        std::string_view operator()(const Footnote& footnote) const { return footnote.itemID; }
     };
     // Ordered by when each entry was added, with ranks: an entry's position
     // is its rank, so adding, removing and asking cost O(log n).
@@ -68,12 +82,31 @@ private:
         Footnote,
         boost::multi_index::indexed_by<
             boost::multi_index::ranked_unique<boost::multi_index::member<Footnote, uint64_t, &Footnote::sequence>>,
-            boost::multi_index::hashed_unique<boost::multi_index::member<Footnote, std::string, &Footnote::itemID>>>>;
+            boost::multi_index::hashed_unique<FootnoteID, std::hash<std::string_view>>>,
+        std::pmr::polymorphic_allocator<Footnote>>;
+    // The list with everything it allocates in one pool. Zooming in from
+    // the fit drops every entry at once: the pool goes in one piece instead
+    // of entry by entry, which at 100,000 footnotes took 10 ms after the
+    // frame and left the next one drawing from cold memory. The list is
+    // never destroyed on its own: its entries own nothing outside the pool.
+    struct FootnoteStore {
+        FootnoteStore();
+        FootnoteStore(const FootnoteStore&) = delete;
+        FootnoteStore& operator=(const FootnoteStore&) = delete;
+        std::pmr::unsynchronized_pool_resource pool;
+        FootnoteList* list;
+    };
+    // Puts an empty list in place and hands back the one it replaces.
+    std::shared_ptr<FootnoteStore> replaceFootnoteStore();
+    // Frees a replaced list once the frame is drawn.
+    void dropAfterFrame(std::shared_ptr<FootnoteStore> store);
 
     // Weak: a bar is owned by its line (or an undo cache), and one that is
     // gone reads as none.
     std::unordered_map<std::string, std::weak_ptr<UITLItemView>> m_itemsCache;
-    FootnoteList m_footnoteList;
+    std::unique_ptr<FootnoteStore> m_footnotes;
+    // The list in m_footnotes.
+    FootnoteList* m_footnoteList;
     uint64_t m_nextSequence = 0;
     // Which stamps are in the list, so a batch knows without a search
     // whether it empties the list.

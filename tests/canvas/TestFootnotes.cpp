@@ -60,6 +60,60 @@ TEST(ItemsCache, RemovingAnItemDropsItsFootnoteAndSaysSoAtOnce)
     EXPECT_TRUE(cache.footnotes().empty());
 }
 
+// Identifiers as long as the ones items get, so that they live outside
+// the entry.
+std::string longID(int n)
+{
+    return "2C6F3A1E-9B4D-4E27-A1C8-" + std::to_string(100000000000 + n);
+}
+
+TEST(ItemsCache, EntriesKeptThroughAMassRemovalOutliveTheOldList)
+{
+    Fixture f;
+    f.makeView();
+    auto& cache = f.view->_itemsCache();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(longID(i));
+    std::vector<uint64_t> sequences;
+    cache.applyFootnoteChanges({}, std::vector<std::string_view>(ids.begin(), ids.end()), sequences);
+    ASSERT_EQ(sequences.size(), ids.size());
+
+    // Seven of ten go in one batch, which makes the list afresh; the old
+    // one is freed once the queue runs.
+    std::vector<uint64_t> removed;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i % 3 == 1)
+            expected.push_back(ids[i]);
+        else
+            removed.push_back(sequences[i]);
+    }
+    const std::string fresh = longID(50);
+    std::vector<uint64_t> added;
+    cache.applyFootnoteChanges(removed, {fresh}, added);
+    expected.push_back(longID(50));
+    f.scheduler.runMainQueue();
+    ASSERT_EQ(cache.footnotes(), expected);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(cache.footnoteIndex(expected[i]), static_cast<int32_t>(i));
+    EXPECT_EQ(cache.footnoteIndex(ids[0]), -1);
+    EXPECT_EQ(cache.footnoteSequence(longID(50)), static_cast<int64_t>(added.at(0)));
+    EXPECT_EQ(cache.addFootnote(ids[4]), 1);  // present
+    cache.removeFootnote(ids[4]);
+    EXPECT_EQ(cache.footnoteIndex(ids[7]), 1);
+
+    // Emptied at once, then filled again.
+    cache.removeAllFootnotes();
+    EXPECT_EQ(cache.footnoteCount(), 0u);
+    f.scheduler.runMainQueue();
+    EXPECT_TRUE(cache.footnotes().empty());
+    EXPECT_FALSE(cache.hasFootnoteSequence(added.at(0)));
+    EXPECT_EQ(cache.addFootnote(ids[7]), 0);
+    EXPECT_EQ(cache.addFootnote(ids[1]), 1);
+    EXPECT_EQ(cache.footnotes(), (std::vector<std::string>{ids[7], ids[1]}));
+}
+
 class FakeFoundationHost : public ITLFoundationHost {
 public:
     TLRect container{0, 0, 1400, 900};
