@@ -61,7 +61,7 @@ TLItemRegistry::Key TLItemRegistry::keyOf(std::string_view id) noexcept
 
 std::size_t TLItemRegistry::probe(std::string_view id, const Key& key) const
 {
-    const Slot* table = slots();
+    const Slot* table = slotArray();
     const std::size_t mask = m_capacity - 1;
     std::size_t at = key.hash & mask;
     while (true)
@@ -84,7 +84,7 @@ void TLItemRegistry::rehash(std::size_t capacity)
     // All zero bytes are free slots.
     TLHugePageBuffer table(capacity * sizeof(Slot));
     Slot* fresh = static_cast<Slot*>(table.data());
-    const Slot* old = slots();
+    const Slot* old = slotArray();
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < m_capacity; ++i)
     {
@@ -121,7 +121,7 @@ bool TLItemRegistry::insert(TLItem* item)
 
 bool TLItemRegistry::insert(TLItem* item, std::string_view id, const Key& key)
 {
-    Slot& slot = slots()[probe(id, key)];
+    Slot& slot = slotArray()[probe(id, key)];
     if (slot.item != nullptr)
         return false;
     slot.word[0] = key.word[0];
@@ -150,7 +150,7 @@ std::size_t TLItemRegistry::insertAll(TLItem* const* items, std::size_t count)
         Key key;
     };
     Pending ahead[kAhead];
-    Slot* table = slots();
+    Slot* table = slotArray();
     const std::size_t mask = m_capacity - 1;
     auto start = [&](std::size_t i) {
         if (i + 2 * kAhead < count && items[i + 2 * kAhead] != nullptr)
@@ -188,14 +188,14 @@ TLItem* TLItemRegistry::find(std::string_view id) const
 {
     if (m_count == 0)
         return nullptr;
-    return slots()[probe(id, keyOf(id))].item;
+    return slotArray()[probe(id, keyOf(id))].item;
 }
 
 TLItemRegistry::Key TLItemRegistry::prefetch(std::string_view id) const
 {
     const Key key = keyOf(id);
     if (m_capacity != 0)
-        __builtin_prefetch(&slots()[key.hash & (m_capacity - 1)]);
+        __builtin_prefetch(&slotArray()[key.hash & (m_capacity - 1)]);
     return key;
 }
 
@@ -203,14 +203,14 @@ TLItem* TLItemRegistry::find(std::string_view id, const Key& key) const
 {
     if (m_count == 0)
         return nullptr;
-    return slots()[probe(id, key)].item;
+    return slotArray()[probe(id, key)].item;
 }
 
 bool TLItemRegistry::erase(std::string_view id)
 {
     if (m_count == 0)
         return false;
-    Slot* table = slots();
+    Slot* table = slotArray();
     const std::size_t mask = m_capacity - 1;
     std::size_t hole = probe(id, keyOf(id));
     if (table[hole].item == nullptr)

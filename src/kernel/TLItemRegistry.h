@@ -57,7 +57,7 @@ private:
     };
     static_assert(sizeof(Slot) == 32);
 
-    Slot* slots() const noexcept { return static_cast<Slot*>(m_table.data()); }
+    Slot* slotArray() const noexcept { return static_cast<Slot*>(m_table.data()); }
     // The slot holding the identifier, or the free slot where it would go.
     std::size_t probe(std::string_view id, const Key& key) const;
     void rehash(std::size_t capacity);
