@@ -45,8 +45,6 @@ public:
     void reserve(std::size_t count);
     std::size_t size() const { return m_count; }
 
-    static Key keyOf(std::string_view id) noexcept;
-
 private:
     struct alignas(32) Slot
     {
@@ -57,6 +55,7 @@ private:
     };
     static_assert(sizeof(Slot) == 32);
 
+    static Key keyOf(std::string_view id) noexcept;
     Slot* slotArray() const noexcept { return static_cast<Slot*>(m_table.data()); }
     // The slot holding the identifier, or the free slot where it would go.
     std::size_t probe(std::string_view id, const Key& key) const;
