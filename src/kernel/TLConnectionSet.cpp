@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kernel/TLPrefixSort.h"
+
 TLConnectionSet::TLConnectionSet(const TLConnectionSet& other)
     : m_free(other.m_free),
       m_slots(other.m_slots),
@@ -60,14 +62,6 @@ bool TLConnectionSet::less(int which, const Entry& entry, const Probe& probe) co
     if (order != 0)
         return order < 0;
     return s.stamp < probe.stamp;
-}
-
-bool TLConnectionSet::lessEntries(int which, const Entry& a, const Entry& b) const
-{
-    // Most records differ in their prefix: the slots are read only on a tie.
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
-    return less(which, a, probeOf(which, b));
 }
 
 TLConnectionSet::Probe TLConnectionSet::probeOf(int which, const Entry& entry) const
@@ -192,28 +186,40 @@ uint32_t TLConnectionSet::newSlot(std::string source, std::string destination)
     return at;
 }
 
-void TLConnectionSet::buildOrders()
+void TLConnectionSet::buildOrders(const std::vector<uint64_t> (&prefixes)[2])
 {
-    // Called on a cleared set filled in order: slot i is the i-th pair.
+    // Called on a cleared set filled in order: slot i is the i-th pair, and
+    // its stamp grows with i, so a stable sort orders equal identifiers.
     const std::size_t count = m_slots;
-    std::vector<Entry> entries(count);
+    std::vector<TLPrefixSort::Record> records;
     for (int which : {Sources, Destinations})
     {
-        for (uint32_t i = 0; i < m_slots; ++i)
-            entries[i] = {prefixOf(key(which, i)), i};
-        const auto lessEntry = [&](const Entry& a, const Entry& b) { return lessEntries(which, a, b); };
-        // A file keeps its connections by source already.
-        if (!std::is_sorted(entries.begin(), entries.end(), lessEntry))
-            std::sort(entries.begin(), entries.end(), lessEntry);
+        const std::vector<uint64_t>& prefix = prefixes[which];
+        // A file keeps its connections by source already: then the slots
+        // are the order.
+        bool inOrder = true;
+        for (uint32_t i = 1; i < count && inOrder; ++i)
+            inOrder = prefix[i - 1] < prefix[i] || (prefix[i - 1] == prefix[i] && !(key(which, i) < key(which, i - 1)));
+        if (!inOrder)
+        {
+            records.resize(count);
+            for (uint32_t i = 0; i < count; ++i)
+                records[i] = {prefix[i], i, 0};
+            TLPrefixSort::sort(records, [&](const TLPrefixSort::Record& a, const TLPrefixSort::Record& b) {
+                return key(which, a.index) < key(which, b.index);
+            });
+        }
         Order& order = m_orders[which];
         order.blocks.reserve(count / kBlockFill + 1);
         order.lasts.reserve(count / kBlockFill + 1);
         for (std::size_t from = 0; from < count; from += kBlockFill)
         {
-            const auto first = entries.begin() + static_cast<std::ptrdiff_t>(from);
-            const auto last = entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, from + kBlockFill));
-            order.blocks.emplace_back(first, last);
-            order.lasts.push_back(order.blocks.back().back());
+            const std::size_t to = std::min(count, from + kBlockFill);
+            std::vector<Entry>& block = order.blocks.emplace_back(to - from);
+            for (std::size_t i = from; i < to; ++i)
+                block[i - from] = inOrder ? Entry{prefix[i], static_cast<uint32_t>(i)}
+                                          : Entry{records[i].prefix, records[i].index};
+            order.lasts.push_back(block.back());
         }
     }
 }

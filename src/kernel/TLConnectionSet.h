@@ -74,14 +74,33 @@ public:
     template <class PairAt>
     void assign(std::size_t count, PairAt pairAt)
     {
-        clear();
-        m_chunks.reserve(count / kChunk + 1);
+        fill(count, pairAt);
+        std::vector<uint64_t> prefixes[2];
+        for (int which : {Sources, Destinations})
+        {
+            prefixes[which].resize(count);
+            for (uint32_t i = 0; i < m_slots; ++i)
+                prefixes[which][i] = prefixOf(key(which, i));
+        }
+        buildOrders(prefixes);
+    }
+    // The same, given each pair's prefixOf(first) and prefixOf(second) as
+    // prefixesAt(i): the caller who has them spares reading every
+    // identifier again in this order, which is not the order they lie in.
+    template <class PairAt, class PrefixesAt>
+    void assign(std::size_t count, PairAt pairAt, PrefixesAt prefixesAt)
+    {
+        fill(count, pairAt);
+        std::vector<uint64_t> prefixes[2];
+        prefixes[Sources].resize(count);
+        prefixes[Destinations].resize(count);
         for (std::size_t i = 0; i < count; ++i)
         {
-            auto&& pair = pairAt(i);
-            newSlot(std::string(std::move(pair.first)), std::string(std::move(pair.second)));
+            const std::pair<uint64_t, uint64_t> both = prefixesAt(i);
+            prefixes[Sources][i] = both.first;
+            prefixes[Destinations][i] = both.second;
         }
-        buildOrders();
+        buildOrders(prefixes);
     }
 
     template <class Tag>
@@ -147,7 +166,6 @@ private:
         return which == Sources ? pair.first : pair.second;
     }
     bool less(int which, const Entry& entry, const Probe& probe) const;
-    bool lessEntries(int which, const Entry& a, const Entry& b) const;
     Probe probeOf(int which, const Entry& entry) const;
     Position lowerBound(int which, const Probe& probe) const;
     Position endOf(int which) const { return {m_orders[which].blocks.size(), 0}; }
@@ -157,7 +175,19 @@ private:
     void eraseSlot(uint32_t at);
     std::size_t eraseKey(int which, std::string_view id);
     uint32_t newSlot(std::string source, std::string destination);
-    void buildOrders();
+    template <class PairAt>
+    void fill(std::size_t count, PairAt pairAt)
+    {
+        clear();
+        m_chunks.reserve(count / kChunk + 1);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            auto&& pair = pairAt(i);
+            newSlot(std::string(std::move(pair.first)), std::string(std::move(pair.second)));
+        }
+    }
+    // Both orders of a set just filled, from each slot's prefixes.
+    void buildOrders(const std::vector<uint64_t> (&prefixes)[2]);
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     std::vector<uint32_t> m_free;

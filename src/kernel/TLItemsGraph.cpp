@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +13,7 @@
 #include "kernel/ISerializeContext.h"
 #include "kernel/ITLCompositionObserver.h"
 #include "kernel/TLItem.h"
+#include "kernel/TLPrefixSort.h"
 #include "kernel/TLProject.h"
 #include "kernel/TLUndoCommand_Connection_Add.h"
 #include "kernel/TLUndoCommand_Connection_Remove.h"
@@ -59,6 +62,225 @@ private:
     std::size_t m_mask = 0;
     uint32_t m_count = 0;
 };
+
+// Numbers items densely in the order of their addresses: a bit for each
+// place an item may start at within the span of their addresses, the
+// number being the count of bits before. Items read from a file are made
+// in file order, so that a project's items get neighbouring numbers and a
+// walk along its chains reads the tables in order.
+class AddressNumbers
+{
+public:
+    // False when the items lie too far apart for the bits to pay.
+    bool build(const std::vector<std::pair<TLItem*, TLItem*>>& pairs)
+    {
+        if (pairs.empty())
+            return false;
+        std::uintptr_t low = UINTPTR_MAX;
+        std::uintptr_t high = 0;
+        for (const auto& [source, destination] : pairs)
+            for (const TLItem* item : {source, destination})
+            {
+                low = std::min(low, address(item));
+                high = std::max(high, address(item));
+            }
+        m_base = low;
+        const std::size_t places = ((high - low) >> kShift) + 1;
+        if (places / 32 > pairs.size() * 2)
+            return false;
+        m_words.assign(places / 64 + 1, Word{});
+        for (const auto& [source, destination] : pairs)
+            for (const TLItem* item : {source, destination})
+            {
+                const std::size_t place = (address(item) - m_base) >> kShift;
+                m_words[place / 64].bits |= uint64_t{1} << (place % 64);
+            }
+        uint32_t count = 0;
+        for (Word& word : m_words)
+        {
+            word.before = count;
+            count += static_cast<uint32_t>(std::popcount(word.bits));
+        }
+        m_count = count;
+        return true;
+    }
+    uint32_t number(const TLItem* item) const
+    {
+        const std::size_t place = (address(item) - m_base) >> kShift;
+        const Word& word = m_words[place / 64];
+        return word.before + static_cast<uint32_t>(std::popcount(word.bits & ((uint64_t{1} << (place % 64)) - 1)));
+    }
+    uint32_t size() const { return m_count; }
+
+private:
+    // Two items never start less than their size apart, so no two share a
+    // place.
+    static constexpr unsigned kShift = std::bit_width(sizeof(TLItem)) - 1;
+
+    static std::uintptr_t address(const TLItem* item) { return reinterpret_cast<std::uintptr_t>(item); }
+
+    struct Word
+    {
+        uint64_t bits = 0;
+        uint32_t before = 0;
+    };
+    std::vector<Word> m_words;
+    std::uintptr_t m_base = 0;
+    uint32_t m_count = 0;
+};
+
+// Which of the pairs, in file order, connecting them one by one keeps: each
+// that would close a cycle is refused.
+std::vector<uint32_t> acceptInFileOrder(const std::vector<std::pair<TLItem*, TLItem*>>& pairs)
+{
+    // Dense numbering of the items taking part.
+    std::vector<uint32_t> ends(pairs.size() * 2);
+    uint32_t n = 0;
+    AddressNumbers byAddress;
+    if (byAddress.build(pairs))
+    {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+        {
+            ends[2 * i] = byAddress.number(pairs[i].first);
+            ends[2 * i + 1] = byAddress.number(pairs[i].second);
+        }
+        n = byAddress.size();
+    }
+    else
+    {
+        PointerNumbers index(pairs.size() * 2);
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+        {
+            ends[2 * i] = index.number(pairs[i].first);
+            ends[2 * i + 1] = index.number(pairs[i].second);
+        }
+        n = index.size();
+    }
+
+    // All pairs as adjacency lists (compressed rows).
+    std::vector<uint32_t> first(n + 1, 0);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        ++first[ends[2 * i] + 1];
+    for (uint32_t v = 0; v < n; ++v)
+        first[v + 1] += first[v];
+    std::vector<uint32_t> targets(pairs.size());
+    {
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            targets[fill[ends[2 * i]]++] = ends[2 * i + 1];
+    }
+
+    // Strongly connected components (Tarjan, without recursion). A pair
+    // between two components can never close a cycle, whatever else is
+    // accepted; only pairs inside one need the file-order check.
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> order(n, kNone);
+    std::vector<uint32_t> low(n, 0);
+    std::vector<uint32_t> component(n, kNone);
+    uint32_t components = 0;
+    bool nontrivial = false;  // a component of more than one item
+    std::vector<uint32_t> stack;
+    std::vector<std::pair<uint32_t, uint32_t>> calls;  // node, next edge
+    uint32_t counter = 0;
+    for (uint32_t root = 0; root < n; ++root)
+    {
+        if (order[root] != kNone)
+            continue;
+        calls.emplace_back(root, first[root]);
+        order[root] = low[root] = counter++;
+        stack.push_back(root);
+        while (!calls.empty())
+        {
+            auto& [v, e] = calls.back();
+            if (e < first[v + 1])
+            {
+                const uint32_t w = targets[e++];
+                if (order[w] == kNone)
+                {
+                    order[w] = low[w] = counter++;
+                    stack.push_back(w);
+                    calls.emplace_back(w, first[w]);
+                }
+                else if (component[w] == kNone)
+                {
+                    low[v] = std::min(low[v], order[w]);
+                }
+                continue;
+            }
+            const uint32_t done = v;
+            calls.pop_back();
+            if (!calls.empty())
+                low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+            if (low[done] == order[done])
+            {
+                const uint32_t id = components++;
+                nontrivial = nontrivial || stack.back() != done;
+                uint32_t w = kNone;
+                do
+                {
+                    w = stack.back();
+                    stack.pop_back();
+                    component[w] = id;
+                } while (w != done);
+            }
+        }
+    }
+
+    std::vector<uint32_t> accepted;
+    accepted.reserve(pairs.size());
+    // Without a cycle among the items only a self-connection is refused.
+    if (!nontrivial)
+    {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (ends[2 * i] != ends[2 * i + 1])
+                accepted.push_back(static_cast<uint32_t>(i));
+        return accepted;
+    }
+
+    // Accepted pairs inside components, searched as they grow.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> inner;
+    std::vector<uint32_t> seen(n, 0);
+    uint32_t stamp = 0;
+    std::vector<uint32_t> pending;
+    auto reaches = [&](uint32_t start, uint32_t target) {
+        ++stamp;
+        pending.assign(1, start);
+        seen[start] = stamp;
+        while (!pending.empty())
+        {
+            const uint32_t v = pending.back();
+            pending.pop_back();
+            const auto it = inner.find(v);
+            if (it == inner.end())
+                continue;
+            for (uint32_t w : it->second)
+            {
+                if (w == target)
+                    return true;
+                if (seen[w] != stamp)
+                {
+                    seen[w] = stamp;
+                    pending.push_back(w);
+                }
+            }
+        }
+        return false;
+    };
+
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        const uint32_t s = ends[2 * i];
+        const uint32_t d = ends[2 * i + 1];
+        if (component[s] == component[d])
+        {
+            if (s == d || reaches(d, s))
+                continue;
+            inner[s].push_back(d);
+        }
+        accepted.push_back(static_cast<uint32_t>(i));
+    }
+    return accepted;
+}
 
 }  // namespace
 
@@ -317,149 +539,46 @@ void TLItemsGraph::connectInFileOrder(const std::vector<std::pair<TLItem*, TLIte
         return;
     }
 
-    // Dense numbering of the items taking part.
-    PointerNumbers index(pairs.size() * 2);
-    std::vector<uint32_t> ends(pairs.size() * 2);
-    for (std::size_t i = 0; i < pairs.size(); ++i)
+    // When every pair goes from an item to one at a higher address, no
+    // cycle can close and all are kept, without a walk of the graph. A
+    // file's items are made in file order, so that pairs along a project's
+    // list of items go that way.
+    const bool forward = std::all_of(pairs.begin(), pairs.end(), [](const std::pair<TLItem*, TLItem*>& pair) {
+        return std::less<const TLItem*>{}(pair.first, pair.second);
+    });
+    std::vector<uint32_t> accepted;
+    if (forward)
     {
-        ends[2 * i] = index.number(pairs[i].first);
-        ends[2 * i + 1] = index.number(pairs[i].second);
-    }
-    const auto n = index.size();
-
-    // All pairs as adjacency lists (compressed rows).
-    std::vector<uint32_t> first(n + 1, 0);
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        ++first[ends[2 * i] + 1];
-    for (uint32_t v = 0; v < n; ++v)
-        first[v + 1] += first[v];
-    std::vector<uint32_t> targets(pairs.size());
-    {
-        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        accepted.resize(pairs.size());
         for (std::size_t i = 0; i < pairs.size(); ++i)
-            targets[fill[ends[2 * i]]++] = ends[2 * i + 1];
+            accepted[i] = static_cast<uint32_t>(i);
     }
-
-    // Strongly connected components (Tarjan, without recursion). A pair
-    // between two components can never close a cycle, whatever else is
-    // accepted; only pairs inside one need the file-order check.
-    constexpr uint32_t kNone = UINT32_MAX;
-    std::vector<uint32_t> order(n, kNone);
-    std::vector<uint32_t> low(n, 0);
-    std::vector<uint32_t> component(n, kNone);
-    uint32_t components = 0;
-    std::vector<uint32_t> stack;
-    std::vector<std::pair<uint32_t, uint32_t>> calls;  // node, next edge
-    uint32_t counter = 0;
-    for (uint32_t root = 0; root < n; ++root)
+    else
     {
-        if (order[root] != kNone)
-            continue;
-        calls.emplace_back(root, first[root]);
-        order[root] = low[root] = counter++;
-        stack.push_back(root);
-        while (!calls.empty())
-        {
-            auto& [v, e] = calls.back();
-            if (e < first[v + 1])
-            {
-                const uint32_t w = targets[e++];
-                if (order[w] == kNone)
-                {
-                    order[w] = low[w] = counter++;
-                    stack.push_back(w);
-                    calls.emplace_back(w, first[w]);
-                }
-                else if (component[w] == kNone)
-                {
-                    low[v] = std::min(low[v], order[w]);
-                }
-                continue;
-            }
-            const uint32_t done = v;
-            calls.pop_back();
-            if (!calls.empty())
-                low[calls.back().first] = std::min(low[calls.back().first], low[done]);
-            if (low[done] == order[done])
-            {
-                const uint32_t id = components++;
-                uint32_t w = kNone;
-                do
-                {
-                    w = stack.back();
-                    stack.pop_back();
-                    component[w] = id;
-                } while (w != done);
-            }
-        }
+        accepted = acceptInFileOrder(pairs);
     }
 
     const bool loading = m_pObserver && m_pObserver->isLoading();
-    // Accepted pairs inside components, searched as they grow.
-    std::unordered_map<uint32_t, std::vector<uint32_t>> inner;
-    std::vector<uint32_t> seen(n, 0);
-    uint32_t stamp = 0;
-    std::vector<uint32_t> pending;
-    auto reaches = [&](uint32_t start, uint32_t target) {
-        ++stamp;
-        pending.assign(1, start);
-        seen[start] = stamp;
-        while (!pending.empty())
-        {
-            const uint32_t v = pending.back();
-            pending.pop_back();
-            const auto it = inner.find(v);
-            if (it == inner.end())
-                continue;
-            for (uint32_t w : it->second)
-            {
-                if (w == target)
-                    return true;
-                if (seen[w] != stamp)
-                {
-                    seen[w] = stamp;
-                    pending.push_back(w);
-                }
-            }
-        }
-        return false;
-    };
-
-    std::vector<uint32_t> accepted;
-    accepted.reserve(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-    {
-        const uint32_t s = ends[2 * i];
-        const uint32_t d = ends[2 * i + 1];
-        if (component[s] == component[d])
-        {
-            if (s == d || reaches(d, s))
-                continue;
-            inner[s].push_back(d);
-        }
-        accepted.push_back(static_cast<uint32_t>(i));
-    }
     // Stored in source order with the file order among equal sources, which
     // is where one-by-one insertion puts them; each then goes at the end.
-    // Sorted on the identifiers' first eight bytes, kept beside the index so
-    // that most comparisons read no identifier; ties fall back to the whole
-    // identifier and then to the file order, which makes it a stable sort.
-    std::vector<std::pair<uint64_t, uint32_t>> bySource;
-    bySource.reserve(accepted.size());
-    for (uint32_t i : accepted)
-        bySource.emplace_back(TLConnectionSet::prefixOf(names[i].first), i);
-    std::sort(bySource.begin(), bySource.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        const std::string& x = names[a.second].first;
-        const std::string& y = names[b.second].first;
-        if (KeyLess{}(x, y))
-            return true;
-        if (KeyLess{}(y, x))
-            return false;
-        return a.second < b.second;
+    // The identifiers' first eight bytes are taken here, in the order the
+    // identifiers were read and lie in memory, and handed to the set.
+    std::vector<TLPrefixSort::Record> bySource(accepted.size());
+    std::vector<uint64_t> destinationPrefixes(pairs.size());
+    for (std::size_t k = 0; k < accepted.size(); ++k)
+    {
+        const uint32_t i = accepted[k];
+        bySource[k] = {TLConnectionSet::prefixOf(names[i].first), i, 0};
+        destinationPrefixes[i] = TLConnectionSet::prefixOf(names[i].second);
+    }
+    TLPrefixSort::sort(bySource, [&](const TLPrefixSort::Record& a, const TLPrefixSort::Record& b) {
+        return KeyLess{}(names[a.index].first, names[b.index].first);
     });
-    m_connections.assign(bySource.size(), [&](std::size_t at) -> ConnectionPair& { return names[bySource[at].second]; });
+    m_connections.assign(
+        bySource.size(), [&](std::size_t at) -> ConnectionPair& { return names[bySource[at].index]; },
+        [&](std::size_t at) {
+            return std::pair<uint64_t, uint64_t>(bySource[at].prefix, destinationPrefixes[bySource[at].index]);
+        });
     if (!loading)
         for (uint32_t i : accepted)
             send(new TLUndoCommand_Connection_Add(this, pairs[i].first, pairs[i].second));

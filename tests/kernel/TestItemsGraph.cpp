@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -455,4 +456,88 @@ TEST(ItemsGraph, LongChainStoredBackwardsOpensQuickly)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(doc.getItemsGraph()->connections().size(), static_cast<size_t>(n - 1));
     EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 5.0);
+}
+
+TEST(ItemsGraph, ReadingManyKeepsWhatConnectingOneByOneKeeps)
+{
+    // Enough pairs for the bulk sorts, identifiers that differ early and
+    // ones alike in their first eight bytes, with and without cycles.
+    struct Case
+    {
+        const char* name;
+        const char* prefix;
+        bool backEdges;
+    };
+    const Case cases[] = {
+        {"chains", "", false},
+        {"chains, alike identifiers", "ITEMITEM-", false},
+        {"chains with cycles", "", true},
+        {"chains with cycles, alike identifiers", "ITEMITEM-", true},
+    };
+    std::mt19937 random(5);
+    for (const Case& c : cases)
+    {
+        constexpr int n = 1500;
+        std::vector<std::pair<int, int>> pairs;
+        for (int i = 0; i + 1 < n; ++i)
+            if (i % 50 != 49)
+                pairs.emplace_back(i, i + 1);
+        for (int i = 0; c.backEdges && i < 200; ++i)
+        {
+            const int to = static_cast<int>(random() % n);
+            pairs.emplace_back(std::min(n - 1, to + static_cast<int>(random() % 80)), to);
+        }
+        pairs.push_back(pairs[random() % pairs.size()]);
+        auto idOf = [&](int i) {
+            // Hexadecimal, as generated identifiers are, in no order against the chains.
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(i) * 2654435761u);
+            return c.prefix + std::string(hex);
+        };
+        for (int order = 0; order < 2; ++order)
+        {
+            if (order == 1)
+                std::shuffle(pairs.begin(), pairs.end(), random);
+            nlohmann::json items = nlohmann::json::array();
+            for (int i = 0; i < n; ++i)
+                items.push_back({{"ID", idOf(i)}});
+            nlohmann::json connections = nlohmann::json::array();
+            for (const auto& [from, to] : pairs)
+                connections.push_back({{"ConnectionFrom", idOf(from)}, {"ConnectionTo", idOf(to)}});
+            FakeContext ctx;
+            ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}},
+                        {"ItemsGraph", {{"Connections", connections}}}};
+            TLDocument read;
+            ASSERT_TRUE(read.deserialize(&ctx));
+
+            TLItemsGraph expected(nullptr);
+            std::vector<TLItem*> byIndex;
+            for (TLItem* item : read.getProjects()[0]->getItems())
+            {
+                expected.registerItem(item);
+                byIndex.push_back(item);
+            }
+            for (const auto& [from, to] : pairs)
+                expected.connect(byIndex[from], byIndex[to]);
+            ASSERT_EQ(stored(*read.getItemsGraph()), stored(expected)) << c.name << ", order " << order;
+            // Equal destinations follow their sources' order, as when the
+            // stored connections are added one by one.
+            TLItemsGraph::ConnectionSet oneByOne;
+            for (const auto& pair : stored(*read.getItemsGraph()))
+                oneByOne.insert(pair);
+            std::vector<TLItemsGraph::ConnectionPair> byDestination;
+            std::vector<TLItemsGraph::ConnectionPair> expectedByDestination;
+            for (const auto& pair : read.getItemsGraph()->connections().get<TLItemsGraph::by_destination>())
+                byDestination.push_back(pair);
+            for (const auto& pair : oneByOne.get<TLItemsGraph::by_destination>())
+                expectedByDestination.push_back(pair);
+            ASSERT_EQ(byDestination, expectedByDestination) << c.name << ", order " << order;
+            for (int i = 0; i < n; i += 7)
+            {
+                const auto [from, to] = read.getItemsGraph()->connections().get<TLItemsGraph::by_destination>().equal_range(idOf(i));
+                const auto [first, last] = oneByOne.get<TLItemsGraph::by_destination>().equal_range(idOf(i));
+                EXPECT_EQ(std::distance(from, to), std::distance(first, last)) << c.name << ", " << idOf(i);
+            }
+        }
+    }
 }
