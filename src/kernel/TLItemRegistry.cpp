@@ -3,31 +3,74 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 
+#include "kernel/TLHexIdentifier.h"
 #include "kernel/TLItem.h"
 
-std::uint64_t TLItemRegistry::hashOf(std::string_view id)
+namespace
 {
-    return std::hash<std::string_view>{}(id);
+
+// Forms of a key past the lengths of the identifiers kept in its bytes.
+constexpr std::uint32_t kInline = 16;
+constexpr std::uint32_t kUpperCase = kInline + 1;
+constexpr std::uint32_t kLowerCase = kInline + 2;
+constexpr std::uint32_t kOther = kInline + 3;
+
+std::uint64_t mix(std::uint64_t h) noexcept
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
 }
 
-std::string_view TLItemRegistry::Slot::key() const noexcept
+} // namespace
+
+TLItemRegistry::Key TLItemRegistry::keyOf(std::string_view id) noexcept
 {
-    if (length <= kInline)
-        return {bytes, length};
-    const char* data = nullptr;
-    std::memcpy(&data, bytes, sizeof data);
-    return {data, length};
+    Key key;
+    TLHexIdentifier::Value hex;
+    // Of one case only, the text follows from the value.
+    if (TLHexIdentifier::read(id, hex) && !(hex.upper && hex.lower))
+    {
+        key.word[0] = hex.word[0];
+        key.word[1] = hex.word[1];
+        key.form = hex.lower ? kLowerCase : kUpperCase;
+        key.hash = static_cast<std::uint32_t>(mix(key.word[0] ^ (key.word[1] * 0x9e3779b97f4a7c15ULL)));
+        return key;
+    }
+    const std::uint64_t hash = std::hash<std::string_view>{}(id);
+    key.hash = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    if (id.size() <= kInline)
+    {
+        key.form = static_cast<std::uint32_t>(id.size());
+        if (!id.empty())
+            std::memcpy(key.word, id.data(), id.size());
+    }
+    else
+    {
+        key.form = kOther;
+        key.word[0] = hash;
+        key.word[1] = id.size();
+    }
+    return key;
 }
 
-std::size_t TLItemRegistry::probe(std::string_view id, std::uint64_t hash) const
+std::size_t TLItemRegistry::probe(std::string_view id, const Key& key) const
 {
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    const Slot* table = slotArray();
+    const std::size_t mask = m_capacity - 1;
+    std::size_t at = key.hash & mask;
     while (true)
     {
-        const Slot& slot = m_slots[at];
-        if (slot.item == nullptr || (slot.hash == hash && slot.key() == id))
+        const Slot& slot = table[at];
+        if (slot.item == nullptr)
+            return at;
+        if (slot.hash == key.hash && slot.form == key.form && slot.word[0] == key.word[0] && slot.word[1] == key.word[1]
+            && (key.form != kOther || slot.item->getID() == id))
             return at;
         at = (at + 1) & mask;
     }
@@ -35,19 +78,26 @@ std::size_t TLItemRegistry::probe(std::string_view id, std::uint64_t hash) const
 
 void TLItemRegistry::rehash(std::size_t capacity)
 {
-    std::vector<Slot> old;
-    old.swap(m_slots);
-    m_slots.resize(capacity);
+    // The hash has 32 bits: more slots than that could not all be homes.
+    if (capacity > (std::size_t{1} << 32) || capacity > SIZE_MAX / sizeof(Slot))
+        throw std::bad_alloc();
+    // All zero bytes are free slots.
+    TLHugePageBuffer table(capacity * sizeof(Slot));
+    Slot* fresh = static_cast<Slot*>(table.data());
+    const Slot* old = slotArray();
     const std::size_t mask = capacity - 1;
-    for (const Slot& slot : old)
+    for (std::size_t i = 0; i < m_capacity; ++i)
     {
+        const Slot& slot = old[i];
         if (slot.item == nullptr)
             continue;
-        std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-        while (m_slots[at].item != nullptr)
+        std::size_t at = slot.hash & mask;
+        while (fresh[at].item != nullptr)
             at = (at + 1) & mask;
-        m_slots[at] = slot;
+        fresh[at] = slot;
     }
+    m_table = std::move(table);
+    m_capacity = capacity;
 }
 
 void TLItemRegistry::reserve(std::size_t count)
@@ -56,7 +106,7 @@ void TLItemRegistry::reserve(std::size_t count)
     std::size_t capacity = 16;
     while (capacity < count * 2)
         capacity *= 2;
-    if (capacity > m_slots.size())
+    if (capacity > m_capacity)
         rehash(capacity);
 }
 
@@ -66,30 +116,19 @@ bool TLItemRegistry::insert(TLItem* item)
         return false;
     reserve(m_count + 1);
     const std::string_view id = item->getID();
-    return insert(item, id, hashOf(id));
+    return insert(item, id, keyOf(id));
 }
 
-bool TLItemRegistry::insert(TLItem* item, std::string_view id, std::uint64_t hash)
+bool TLItemRegistry::insert(TLItem* item, std::string_view id, const Key& key)
 {
-    Slot& slot = m_slots[probe(id, hash)];
+    Slot& slot = slotArray()[probe(id, key)];
     if (slot.item != nullptr)
         return false;
-    // Longer identifiers than any we make stay with their item.
-    if (id.size() > UINT32_MAX)
-        return false;
-    slot = Slot{};
-    slot.hash = hash;
+    slot.word[0] = key.word[0];
+    slot.word[1] = key.word[1];
     slot.item = item;
-    slot.length = static_cast<std::uint32_t>(id.size());
-    if (id.size() <= kInline)
-    {
-        std::memcpy(slot.bytes, id.data(), id.size());
-    }
-    else
-    {
-        const char* data = id.data();
-        std::memcpy(slot.bytes, &data, sizeof data);
-    }
+    slot.hash = key.hash;
+    slot.form = key.form;
     ++m_count;
     return true;
 }
@@ -99,29 +138,35 @@ std::size_t TLItemRegistry::insertAll(TLItem* const* items, std::size_t count)
     // Room for all of them first: a rehash midway would move the slots
     // already fetched.
     reserve(m_count + count);
-    if (m_slots.empty())
+    if (m_capacity == 0)
         return 0;
-    // Far enough ahead for the slot to arrive before its turn, near enough
-    // that it is still cached then. The item's identifier is fetched twice
-    // as far ahead, as hashing it needs it.
+    // Three stages, each far enough ahead for its line to arrive before its
+    // turn and near enough that it is still cached then: the item, then
+    // the bytes of its identifier, then the slot its key leads to.
     constexpr std::size_t kAhead = 16;
     struct Pending
     {
         std::string_view id;
-        std::uint64_t hash;
+        Key key;
     };
     Pending ahead[kAhead];
-    const std::size_t mask = m_slots.size() - 1;
+    Slot* table = slotArray();
+    const std::size_t mask = m_capacity - 1;
     auto start = [&](std::size_t i) {
+        if (i + 2 * kAhead < count && items[i + 2 * kAhead] != nullptr)
+            __builtin_prefetch(items[i + 2 * kAhead]);
         if (i + kAhead < count && items[i + kAhead] != nullptr)
-            __builtin_prefetch(items[i + kAhead]);
+            __builtin_prefetch(items[i + kAhead]->getID().data());
         if (items[i] == nullptr)
             return;
         const std::string_view id = items[i]->getID();
-        const std::uint64_t hash = hashOf(id);
-        ahead[i % kAhead] = {id, hash};
-        __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & mask], 1);
+        const Key key = keyOf(id);
+        ahead[i % kAhead] = {id, key};
+        __builtin_prefetch(&table[key.hash & mask], 1);
     };
+    for (std::size_t i = 0; i < std::min(count, 2 * kAhead); ++i)
+        if (items[i] != nullptr)
+            __builtin_prefetch(items[i]);
     for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
         start(i);
     std::size_t inserted = 0;
@@ -130,7 +175,7 @@ std::size_t TLItemRegistry::insertAll(TLItem* const* items, std::size_t count)
         if (items[i] != nullptr)
         {
             const Pending& p = ahead[i % kAhead];
-            if (insert(items[i], p.id, p.hash))
+            if (insert(items[i], p.id, p.key))
                 ++inserted;
         }
         if (i + kAhead < count)
@@ -143,43 +188,44 @@ TLItem* TLItemRegistry::find(std::string_view id) const
 {
     if (m_count == 0)
         return nullptr;
-    return m_slots[probe(id, hashOf(id))].item;
+    return slotArray()[probe(id, keyOf(id))].item;
 }
 
-std::uint64_t TLItemRegistry::prefetch(std::string_view id) const
+TLItemRegistry::Key TLItemRegistry::prefetch(std::string_view id) const
 {
-    const std::uint64_t hash = hashOf(id);
-    if (!m_slots.empty())
-        __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
-    return hash;
+    const Key key = keyOf(id);
+    if (m_capacity != 0)
+        __builtin_prefetch(&slotArray()[key.hash & (m_capacity - 1)]);
+    return key;
 }
 
-TLItem* TLItemRegistry::find(std::string_view id, std::uint64_t hash) const
+TLItem* TLItemRegistry::find(std::string_view id, const Key& key) const
 {
     if (m_count == 0)
         return nullptr;
-    return m_slots[probe(id, hash)].item;
+    return slotArray()[probe(id, key)].item;
 }
 
 bool TLItemRegistry::erase(std::string_view id)
 {
     if (m_count == 0)
         return false;
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t hole = probe(id, hashOf(id));
-    if (m_slots[hole].item == nullptr)
+    Slot* table = slotArray();
+    const std::size_t mask = m_capacity - 1;
+    std::size_t hole = probe(id, keyOf(id));
+    if (table[hole].item == nullptr)
         return false;
-    m_slots[hole] = Slot{};
+    table[hole] = Slot{};
     --m_count;
     // Entries after the hole that would not be found across it move back.
-    for (std::size_t at = (hole + 1) & mask; m_slots[at].item != nullptr; at = (at + 1) & mask)
+    for (std::size_t at = (hole + 1) & mask; table[at].item != nullptr; at = (at + 1) & mask)
     {
-        const std::size_t home = static_cast<std::size_t>(m_slots[at].hash) & mask;
+        const std::size_t home = table[at].hash & mask;
         const bool reachable = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
         if (reachable)
         {
-            m_slots[hole] = m_slots[at];
-            m_slots[at] = Slot{};
+            table[hole] = table[at];
+            table[at] = Slot{};
             hole = at;
         }
     }

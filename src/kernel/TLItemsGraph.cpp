@@ -487,8 +487,8 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
     {
         std::string from;
         std::string to;
-        std::uint64_t fromHash = 0;
-        std::uint64_t toHash = 0;
+        TLItemRegistry::Key fromKey;
+        TLItemRegistry::Key toKey;
     };
     std::array<Read, kRun> run;
     for (int begin = 0; begin < count; begin += kRun)
@@ -503,8 +503,8 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
             r.to.clear();
             const bool readFrom = context->readString(ConnectionFrom, r.from);
             const bool readTo = context->readString(ConnectionTo, r.to);
-            r.fromHash = m_items.prefetch(r.from);
-            r.toHash = m_items.prefetch(r.to);
+            r.fromKey = m_items.prefetch(r.from);
+            r.toKey = m_items.prefetch(r.to);
             context->endRead();
             result = result && readFrom && readTo;
         }
@@ -512,8 +512,8 @@ bool TLItemsGraph::deserialize(ISerializeContext* context)
         {
             Read& r = run[static_cast<std::size_t>(k)];
             // Identifiers that name no item are dropped silently.
-            TLItem* source = m_items.find(r.from, r.fromHash);
-            TLItem* destination = m_items.find(r.to, r.toHash);
+            TLItem* source = m_items.find(r.from, r.fromKey);
+            TLItem* destination = m_items.find(r.to, r.toKey);
             if (source && destination)
             {
                 pairs.emplace_back(source, destination);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <memory>
 #include <random>
@@ -17,6 +18,20 @@
 
 namespace
 {
+
+// A document whose one project holds items of these identifiers, read as a
+// file's.
+std::unique_ptr<TLDocument> documentOf(const std::vector<std::string>& ids)
+{
+    nlohmann::json items = nlohmann::json::array();
+    for (const std::string& id : ids)
+        items.push_back({{"ID", id}});
+    FakeContext ctx;
+    ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}}};
+    auto doc = std::make_unique<TLDocument>();
+    EXPECT_TRUE(doc->deserialize(&ctx));
+    return doc;
+}
 
 // Against a standard map through inserts, duplicates, erasures in random
 // order (which move entries back across the holes) and re-inserts.
@@ -91,6 +106,83 @@ TEST(TLItemRegistry, FindsIdentifiersOfEveryLength)
         EXPECT_EQ(graph->findItem(id.substr(0, id.size() - 1) + 'c'), nullptr);
         EXPECT_EQ(graph->findItem(id + 'a'), nullptr);
     }
+}
+
+// Identifiers in the form we generate are kept by their value: the same
+// digits in the other case, or of both cases, are other identifiers, and
+// near misses of the form are kept by their text.
+TEST(TLItemRegistry, TellsGeneratedFormsFromTheirNearMisses)
+{
+    const std::vector<std::string> ids = {
+        "0123ABCD-4567-89EF-0123-456789ABCDEF",
+        "0123abcd-4567-89ef-0123-456789abcdef",
+        "0123abcd-4567-89EF-0123-456789abcdef",
+        "0123ABCD-4567-89EF-0123-456789ABCDEE",
+        "01234567-8901-2345-6789-012345678901",
+        "0123ABCD-4567-89EF-0123-456789ABCDE",
+        "0123ABCD-4567-89EF-0123_456789ABCDEF",
+        "0123ABCG-4567-89EF-0123-456789ABCDEF",
+        std::string("0123ABCD-4567-89EF-0123-456789ABCDE") + '\0',
+        std::string(16, 'x'),
+        std::string(15, 'x'),
+        std::string(15, 'x') + '\0',
+    };
+    const auto doc = documentOf(ids);
+    const std::vector<TLItem*>& items = doc->getProjects().front()->getItems();
+    ASSERT_EQ(items.size(), ids.size());
+    TLItemRegistry registry;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(items[i]->getID(), ids[i]);
+        EXPECT_TRUE(registry.insert(items[i])) << ids[i];
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(registry.find(ids[i]), items[i]) << ids[i];
+        EXPECT_EQ(registry.find(ids[i], registry.prefetch(ids[i])), items[i]) << ids[i];
+    }
+    EXPECT_EQ(registry.find("0123ABCD-4567-89EF-0123-456789abcdef"), nullptr);
+    EXPECT_EQ(registry.find("0123abcd-4567-89ef-0123-456789abcdeF"), nullptr);
+    for (std::size_t i = 0; i < ids.size(); i += 2)
+        EXPECT_TRUE(registry.erase(ids[i])) << ids[i];
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(registry.find(ids[i]), i % 2 ? items[i] : nullptr) << ids[i];
+}
+
+// Enough items for the table to be mapped on its own, registered in one
+// run with the first of two equal identifiers winning, then grown.
+TEST(TLItemRegistry, RegistersALargeRunAsOneByOne)
+{
+    constexpr int kCount = 70000;
+    std::vector<std::unique_ptr<TLItem>> items;
+    std::vector<TLItem*> run;
+    for (int i = 0; i < kCount; ++i) {
+        items.push_back(std::make_unique<TLItem>(nullptr));
+        run.push_back(items.back().get());
+    }
+    // A twin of an earlier identifier, and one in small letters.
+    std::string small = items[6]->getID();
+    for (char& c : small)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto doc = documentOf({items[5]->getID(), small});
+    const std::vector<TLItem*>& read = doc->getProjects().front()->getItems();
+    run.insert(run.end(), read.begin(), read.end());
+    run.push_back(nullptr);
+
+    TLItemRegistry registry;
+    EXPECT_EQ(registry.insertAll(run.data(), run.size()), std::size_t{kCount} + 1);
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(registry.find(items[static_cast<std::size_t>(i)]->getID()), items[static_cast<std::size_t>(i)].get());
+    EXPECT_EQ(registry.find(small), read[1]);
+    EXPECT_EQ(registry.find(items[5]->getID()), items[5].get());
+    std::vector<std::unique_ptr<TLItem>> more;
+    for (int i = 0; i < kCount; ++i) {
+        more.push_back(std::make_unique<TLItem>(nullptr));
+        ASSERT_TRUE(registry.insert(more.back().get()));
+    }
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(registry.find(items[static_cast<std::size_t>(i)]->getID()), items[static_cast<std::size_t>(i)].get());
+        ASSERT_EQ(registry.find(more[static_cast<std::size_t>(i)]->getID()), more[static_cast<std::size_t>(i)].get());
+    }
+    EXPECT_EQ(registry.size(), std::size_t{2 * kCount} + 1);
 }
 
 } // namespace
