@@ -63,7 +63,7 @@ void BM_RegistryOpen(benchmark::State& state)
         const long before = minorFaults();
         auto registry = std::make_unique<TLItemRegistry>();
         registry->insertAll(s.items.data(), s.items.size());
-        constexpr std::size_t kRun = 32;
+        constexpr std::size_t kRun = 16;
         std::array<TLItemRegistry::Key, kRun> hashes{};
         std::size_t found = 0;
         for (std::size_t begin = 0; begin < s.ends.size(); begin += kRun) {

@@ -1,6 +1,9 @@
 #include "kernel/ISerializable.h"
 
+#include <algorithm>
 #include <array>
+
+#include "kernel/ISerializeContext.h"
 
 namespace
 {
@@ -49,4 +52,22 @@ std::string ISerializable::propName(int64_t code)
     if (code < 0 || code >= static_cast<int64_t>(kKeys.size()))
         return {};
     return kKeys[static_cast<size_t>(code)];
+}
+
+std::size_t ISerializable::nestedArraySize(ISerializeContext* context, uint32_t code)
+{
+    std::size_t total = 0;
+    const int count = context->arraySize();
+    for (int i = 0; i < count; ++i)
+    {
+        if (!context->beginReadElement(i))
+            continue;
+        if (context->beginRead(code))
+        {
+            total += static_cast<std::size_t>(std::max(context->arraySize(), 0));
+            context->endRead();
+        }
+        context->endRead();
+    }
+    return total;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -73,4 +74,9 @@ public:
 
     // The JSON key of a code; empty for 43 and for codes outside 0 to 49.
     static std::string propName(int64_t code);
+
+protected:
+    // How many elements the arrays under `code` of the current array's
+    // elements hold together: the room a read takes, known before it starts.
+    static std::size_t nestedArraySize(ISerializeContext* context, uint32_t code);
 };

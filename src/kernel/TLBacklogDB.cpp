@@ -176,20 +176,8 @@ bool TLBacklogDB::deserialize(ISerializeContext* context)
     const int groups = context->arraySize();
     // The identifier index grows once to the file's size, not by rehashing
     // as the entries arrive.
-    std::size_t entries = 0;
-    for (int g = 0; g < groups; ++g)
-    {
-        if (!context->beginReadElement(g))
-            continue;
-        if (context->beginRead(ItemsArray))
-        {
-            entries += static_cast<std::size_t>(std::max(context->arraySize(), 0));
-            context->endRead();
-        }
-        context->endRead();
-    }
     auto& byID = m_records.get<by_item_id>();
-    byID.reserve(m_records.size() + entries);
+    byID.reserve(m_records.size() + nestedArraySize(context, ItemsArray));
     for (int g = 0; g < groups; ++g)
     {
         if (!context->beginReadElement(g))

@@ -277,18 +277,7 @@ bool TLDocument::deserialize(ISerializeContext* context)
     {
         const int count = context->arraySize();
         // The registry takes all of the file's items without rehashing.
-        std::size_t items = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            if (!context->beginReadElement(i))
-                continue;
-            if (context->beginRead(ItemsArray))
-            {
-                items += static_cast<std::size_t>(std::max(context->arraySize(), 0));
-                context->endRead();
-            }
-            context->endRead();
-        }
+        const std::size_t items = nestedArraySize(context, ItemsArray);
         m_itemsGraph.reserveItems(items);
         m_pendingItems.reserve(items);
         m_bDeferRegistration = true;

@@ -202,6 +202,22 @@ std::vector<std::vector<std::string>> fileOrder(TLBacklogDB& db)
     return groups;
 }
 
+// Reads a version 7 store of these groups into the document, as a file's
+// read does, while it loads; the read's result.
+bool readGroups(TLDocument& doc, const nlohmann::json& groups)
+{
+    FakeContext ctx;
+    ctx.root = {{"BacklogList", {{"ProjectsArray", groups}}}};
+    ctx.version = 7;
+    doc.setLoading(true);
+    EXPECT_TRUE(ctx.beginRead(ISerializable::Document));
+    const bool read = doc.getBacklogDB()->deserialize(&ctx);
+    ctx.endRead();
+    EXPECT_EQ(ctx.depth(), 0u);
+    doc.setLoading(false);
+    return read;
+}
+
 TEST_F(BacklogStore, FileKeepsTheOrderOfAdditionAcrossPriorityEdits)
 {
     using Groups = std::vector<std::vector<std::string>>;
@@ -310,17 +326,9 @@ TEST(BacklogModel, ReadingGroupsInAnyOrder)
     group("Q", {{common + "1", 5}, {"q", 1}});  // the repeated one is dropped
     group("P", {{common + "4", 4}});
 
-    FakeContext ctx;
-    ctx.root = {{"BacklogList", {{"ProjectsArray", groups}}}};
-    ctx.version = 7;
     TLDocument doc;
-    doc.setLoading(true);
     TLBacklogDB* db = doc.getBacklogDB();
-    ASSERT_TRUE(ctx.beginRead(ISerializable::Document));
-    EXPECT_TRUE(db->deserialize(&ctx));
-    ctx.endRead();
-    EXPECT_EQ(ctx.depth(), 0u);
-    doc.setLoading(false);
+    EXPECT_TRUE(readGroups(doc, groups));
 
     ASSERT_EQ(db->records().size(), 6u);
     EXPECT_EQ(db->find(common + "1")->getTitle(), "Q:" + common + "1");
@@ -362,16 +370,9 @@ TEST(BacklogModel, ReadingALongGroupKeepsFileOrderAndFirstOfEqualIdentifiers)
         if (named == i)
             expected.push_back(id);
     }
-    FakeContext ctx;
-    ctx.root = {{"BacklogList", {{"ProjectsArray", {{{"OwnerID", "P"}, {"ItemsArray", items}}}}}}};
-    ctx.version = 7;
     TLDocument doc;
-    doc.setLoading(true);
     TLBacklogDB* db = doc.getBacklogDB();
-    ASSERT_TRUE(ctx.beginRead(ISerializable::Document));
-    EXPECT_TRUE(db->deserialize(&ctx));
-    ctx.endRead();
-    doc.setLoading(false);
+    EXPECT_TRUE(readGroups(doc, nlohmann::json::array({{{"OwnerID", "P"}, {"ItemsArray", items}}})));
 
     EXPECT_EQ(fileOrder(*db), (std::vector<std::vector<std::string>>{expected}));
     for (const auto& [id, title] : {std::pair{"E0", "t0"}, {"E3", "t3"}, {"E5", "t5"}, {"E98", "t98"}})

@@ -381,6 +381,36 @@ std::vector<TLItemsGraph::ConnectionPair> stored(const TLItemsGraph& graph)
 {
     return {graph.connections().begin(), graph.connections().end()};
 }
+
+// A file of one project whose items carry the identifiers, and the pairs of
+// item indices as its connections, in this order; read into `read`.
+void readOneProject(TLDocument& read, const std::vector<std::string>& ids,
+                    const std::vector<std::pair<int, int>>& pairs)
+{
+    nlohmann::json items = nlohmann::json::array();
+    for (const std::string& id : ids)
+        items.push_back({{"ID", id}});
+    nlohmann::json connections = nlohmann::json::array();
+    for (const auto& [from, to] : pairs)
+        connections.push_back({{"ConnectionFrom", ids[from]}, {"ConnectionTo", ids[to]}});
+    FakeContext ctx;
+    ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}},
+                {"ItemsGraph", {{"Connections", connections}}}};
+    ASSERT_TRUE(read.deserialize(&ctx));
+}
+
+// The read document's items connected one by one in the pairs' order.
+void connectOneByOne(TLItemsGraph& expected, const TLDocument& read, const std::vector<std::pair<int, int>>& pairs)
+{
+    std::vector<TLItem*> byIndex;
+    for (TLItem* item : read.getProjects()[0]->getItems())
+    {
+        expected.registerItem(item);
+        byIndex.push_back(item);
+    }
+    for (const auto& [from, to] : pairs)
+        expected.connect(byIndex[from], byIndex[to]);
+}
 }  // namespace
 
 TEST(ItemsGraph, ReadingInAnyOrderKeepsWhatConnectingOneByOneKeeps)
@@ -409,28 +439,16 @@ TEST(ItemsGraph, ReadingInAnyOrderKeepsWhatConnectingOneByOneKeeps)
             if (order == 2)
                 std::shuffle(pairs.begin(), pairs.end(), random);
 
-            nlohmann::json items = nlohmann::json::array();
+            std::vector<std::string> ids;
             for (int i = 0; i < n; ++i)
-                items.push_back({{"ID", "I" + std::to_string(i)}});
-            nlohmann::json connections = nlohmann::json::array();
-            for (const auto& [from, to] : pairs)
-                connections.push_back({{"ConnectionFrom", "I" + std::to_string(from)},
-                                       {"ConnectionTo", "I" + std::to_string(to)}});
-            FakeContext ctx;
-            ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}},
-                        {"ItemsGraph", {{"Connections", connections}}}};
+                ids.push_back("I" + std::to_string(i));
             TLDocument read;
-            ASSERT_TRUE(read.deserialize(&ctx));
+            readOneProject(read, ids, pairs);
+            if (HasFatalFailure())
+                return;
 
             TLItemsGraph expected(nullptr);
-            std::vector<TLItem*> byIndex;
-            for (TLItem* item : read.getProjects()[0]->getItems())
-            {
-                expected.registerItem(item);
-                byIndex.push_back(item);
-            }
-            for (const auto& [from, to] : pairs)
-                expected.connect(byIndex[from], byIndex[to]);
+            connectOneByOne(expected, read, pairs);
             ASSERT_EQ(stored(*read.getItemsGraph()), stored(expected)) << "round " << round << " order " << order;
         }
     }
@@ -498,27 +516,16 @@ TEST(ItemsGraph, ReadingManyKeepsWhatConnectingOneByOneKeeps)
         {
             if (order == 1)
                 std::shuffle(pairs.begin(), pairs.end(), random);
-            nlohmann::json items = nlohmann::json::array();
+            std::vector<std::string> ids;
             for (int i = 0; i < n; ++i)
-                items.push_back({{"ID", idOf(i)}});
-            nlohmann::json connections = nlohmann::json::array();
-            for (const auto& [from, to] : pairs)
-                connections.push_back({{"ConnectionFrom", idOf(from)}, {"ConnectionTo", idOf(to)}});
-            FakeContext ctx;
-            ctx.root = {{"ProjectsArray", {{{"ID", "P"}, {"ItemsArray", items}}}},
-                        {"ItemsGraph", {{"Connections", connections}}}};
+                ids.push_back(idOf(i));
             TLDocument read;
-            ASSERT_TRUE(read.deserialize(&ctx));
+            readOneProject(read, ids, pairs);
+            if (HasFatalFailure())
+                return;
 
             TLItemsGraph expected(nullptr);
-            std::vector<TLItem*> byIndex;
-            for (TLItem* item : read.getProjects()[0]->getItems())
-            {
-                expected.registerItem(item);
-                byIndex.push_back(item);
-            }
-            for (const auto& [from, to] : pairs)
-                expected.connect(byIndex[from], byIndex[to]);
+            connectOneByOne(expected, read, pairs);
             ASSERT_EQ(stored(*read.getItemsGraph()), stored(expected)) << c.name << ", order " << order;
             // Equal destinations follow their sources' order, as when the
             // stored connections are added one by one.
